@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds Pelmora and runs every test tier: the native unit tests and fuzz targets, the in-process
+# Win32 tests under Wine, and the end-to-end tests of pelmora.exe under Wine on a virtual display.
+# Installs what it needs with apt-get on a fresh Debian machine.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+. scripts/lib.sh
+
+pelmora_deps
+jobs=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build/win -j "$jobs"
+cmake -S . -B build/native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DPELMORA_WIN_BUILD_DIR="$root/build/win" >/dev/null
+cmake --build build/native -j "$jobs"
+
+pelmora_start_xvfb
+export PELMORA_WINEPREFIX="$root/build/win/wineprefix"
+pelmora_wine_env "$PELMORA_WINEPREFIX"
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  pelmora_stop_xvfb
+}
+trap cleanup EXIT
+
+log=$(mktemp)
+status=0
+ctest --test-dir build/native --output-on-failure -L 'unit|fuzz' 2>&1 | tee -a "$log" || status=1
+ctest --test-dir build/win --output-on-failure 2>&1 | tee -a "$log" || status=1
+ctest --test-dir build/native --output-on-failure -L e2e 2>&1 | tee -a "$log" || status=1
+
+# One closing line over all tiers.
+summary=$(awk '/tests passed, [0-9]+ tests failed out of/ {
+    for (i = 1; i <= NF; i++) { if ($i == "failed") f += $(i - 1); if ($i == "of") t += $(i + 1) } }
+  END { printf "%d passed, %d failed", t - f, f }' "$log")
+rm -f "$log"
+echo
+echo "tests: $summary"
+case "$summary" in *" 0 failed") ;; *) status=1 ;; esac
+exit $status

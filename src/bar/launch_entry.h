@@ -1,0 +1,47 @@
+// One launch entry and the table of all entries.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+
+// A text field is either unset or holds a text (possibly empty). Saving an unset text removes its
+// key; an unset Section stores nothing at all.
+using OptText = std::optional<std::string>;
+
+struct LaunchEntry {
+  OptText Srcpath;          // full path of the program or document to start
+  std::int16_t Smd = 0;     // show mode: 0 hidden, 1 default, 2 minimised, 3 maximised
+  std::int32_t ResX = 0;    // display width in pixels
+  std::int32_t ResY = 0;    // display height in pixels
+  std::int32_t ColorD = 0;  // colour depth in bits per pixel
+  std::int32_t Refr = 0;    // refresh rate in hertz
+  std::int16_t ScreenSaver = 0;
+  std::int16_t CDaudio = 0;  // shown in the entry dialogs, not applied at launch
+  std::int16_t CDdata = 0;   // CD autorun switch
+  OptText CommandLine;       // stored and loaded, not used otherwise
+  std::int32_t ButtonNum = 0;  // button index when added; stored and loaded, not used otherwise
+  OptText buttonCap;           // stored and loaded, not used otherwise
+  OptText Section;             // the entry's section in the settings file
+};
+
+// 1-based table: entry i belongs to toolbar button i and image i. Entry 1 is the fixed
+// "Return Dfault" entry, never loaded from or saved to the settings file.
+class EntryTable {
+ public:
+  int Count() const { return static_cast<int>(entries_.size()); }
+  LaunchEntry& operator[](int i) { return entries_.at(static_cast<size_t>(i - 1)); }
+  const LaunchEntry& operator[](int i) const { return entries_.at(static_cast<size_t>(i - 1)); }
+  bool Has(int i) const { return i >= 1 && i <= Count(); }
+  // Grows or shrinks to indices 1..n, keeping the entries that remain; new ones are blank.
+  void Resize(int n) { entries_.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
+  void Append(LaunchEntry e) { entries_.push_back(std::move(e)); }
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::vector<LaunchEntry> entries_;
+};
+
+}  // namespace pelmora
