@@ -2,7 +2,7 @@
 # Builds Pelmora and runs every test tier: the native unit tests and fuzz targets, the in-process
 # Win32 tests under Wine, and the end-to-end tests of pelmora.exe under Wine on a virtual display.
 # Installs what it needs with apt-get on a fresh Debian machine.
-set -eu
+set -eu -o pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/lib.sh
@@ -10,14 +10,15 @@ cd "$root"
 pelmora_deps
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake -S . -B build/win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build build/win -j "$jobs"
-cmake -S . -B build/native -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DPELMORA_WIN_BUILD_DIR="$root/build/win" >/dev/null
-cmake --build build/native -j "$jobs"
+b=${PELMORA_BUILD_ROOT:-build}
+cmake -S . -B "$b/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build "$b/win" -j "$jobs"
+cmake -S . -B "$b/native" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DPELMORA_WIN_BUILD_DIR="$root/$b/win" >/dev/null
+cmake --build "$b/native" -j "$jobs"
 
 pelmora_start_xvfb
-export PELMORA_WINEPREFIX="$root/build/win/wineprefix"
+export PELMORA_WINEPREFIX="$root/$b/win/wineprefix"
 pelmora_wine_env "$PELMORA_WINEPREFIX"
 cleanup() {
   wineserver -k 2>/dev/null || true
@@ -27,9 +28,9 @@ trap cleanup EXIT
 
 log=$(mktemp)
 status=0
-ctest --test-dir build/native --output-on-failure -L 'unit|fuzz' 2>&1 | tee -a "$log" || status=1
-ctest --test-dir build/win --output-on-failure 2>&1 | tee -a "$log" || status=1
-ctest --test-dir build/native --output-on-failure -L e2e 2>&1 | tee -a "$log" || status=1
+ctest --test-dir "$b/native" --output-on-failure -L 'unit|fuzz' 2>&1 | tee -a "$log" || status=1
+ctest --test-dir "$b/win" --output-on-failure 2>&1 | tee -a "$log" || status=1
+ctest --test-dir "$b/native" --output-on-failure -L e2e 2>&1 | tee -a "$log" || status=1
 
 # One closing line over all tiers.
 summary=$(awk '/tests passed, [0-9]+ tests failed out of/ {
