@@ -1,0 +1,62 @@
+#include "bar/bar_rules.h"
+
+#include <cmath>
+
+#include "storage/ini_document.h"
+#include "storage/number_rule.h"
+
+namespace pelmora {
+
+Rgb8 TitleGradientColor(int i) {
+  // std::nearbyint rounds halves to even under the default rounding mode.
+  const auto round = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+  return {round(200 + 0.2 * i), round(255 - 0.3 * i), round(240 - 0.3 * i)};
+}
+
+namespace {
+int ImageSize(std::string_view text, int below, int instead) {
+  const double s = ParseNumber(text);
+  if (s < below) return instead;
+  const auto size = RoundToInt16(s);
+  if (!size || *size > kMaxImageSize) return kMaxImageSize;
+  return *size < below ? instead : *size;
+}
+}  // namespace
+
+int StartupImageSize(std::string_view icon_size_text) { return ImageSize(icon_size_text, 12, 32); }
+int ToolbarImageSize(std::string_view icon_size_text) { return ImageSize(icon_size_text, 8, 8); }
+
+StartPosition PlaceAtStart(double stored_top, double stored_left, double screen_height, double screen_width,
+                           double window_height, double window_width) {
+  StartPosition p{stored_top, stored_left};
+  if (p.top > screen_height) p.top = screen_height - window_height;
+  if (p.left > screen_width) p.left = screen_width - window_width;
+  return p;
+}
+
+std::string ButtonLabel(std::string_view listed_name) { return std::string(listed_name.substr(0, 12)); }
+
+std::string TitleStripText(double width_twips) { return width_twips < 1000 ? "   P.M.R" : "   Pelmora"; }
+
+void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& e) {
+  const auto num32 = [&](const char* key, std::int32_t& field) {
+    if (const auto v = RoundToInt32(ParseNumber(ReadIni(doc, section, key)))) field = *v;
+  };
+  const auto num16 = [&](const char* key, std::int16_t& field) {
+    if (const auto v = RoundToInt16(ParseNumber(ReadIni(doc, section, key)))) field = *v;
+  };
+  num32("ResX", e.ResX);
+  num32("ResY", e.ResY);
+  num32("Refr", e.Refr);
+  num32("ColorD", e.ColorD);
+  num32("ButtonNum", e.ButtonNum);
+  num16("CDaudio", e.CDaudio);
+  num16("CDdata", e.CDdata);
+  e.CommandLine = ReadIni(doc, section, "CommandLine");
+  num16("ScreenSaver", e.ScreenSaver);
+  num16("Smd", e.Smd);
+  e.Srcpath = ReadIni(doc, section, "Srcpath");
+  e.buttonCap = ReadIni(doc, section, "buttonCap");
+}
+
+}  // namespace pelmora

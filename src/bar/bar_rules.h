@@ -1,0 +1,54 @@
+// Portable rules of the bar's start-up and toolbar build: the title band colours, the image-size
+// rules, the start position, the button label and the entry record read from the settings file.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bar/launch_entry.h"
+
+namespace pelmora {
+
+class IniDocument;
+
+struct Rgb8 {
+  int r, g, b;
+  bool operator==(const Rgb8&) const = default;
+};
+
+// Colour of box i (0..255) of the title band: (200 + 0.2i, 255 - 0.3i, 240 - 0.3i), each rounded to
+// the nearest integer, halves to even.
+Rgb8 TitleGradientColor(int i);
+constexpr int kTitleGradientBoxes = 256;
+constexpr int kTitleGradientBoxWidthTwips = 30;
+constexpr int kTitleGradientHeightTwips = 160;
+
+// Largest image edge the bar accepts from a hand-edited "IconSize"; the options dialog offers 12..80.
+// An image list of, say, 30,000 x 30,000 pixels per button would exhaust memory.
+constexpr int kMaxImageSize = 256;
+
+// Image size at start-up: "IconSize" by the number rule, below 12 counts as 32.
+int StartupImageSize(std::string_view icon_size_text);
+// Image size of a toolbar build: below 8 counts as 8.
+int ToolbarImageSize(std::string_view icon_size_text);
+
+// The stored position at start-up: a top beyond the screen's height moves the bar up so that its
+// bottom meets the screen's bottom; likewise for left. Negative values are used as they are.
+struct StartPosition {
+  double top, left;
+};
+StartPosition PlaceAtStart(double stored_top, double stored_left, double screen_height, double screen_width,
+                           double window_height, double window_width);
+
+// The button label: the first 12 characters of the name the file system lists for the file.
+std::string ButtonLabel(std::string_view listed_name);
+
+// The title strip's text for a bar of the given width in twips.
+std::string TitleStripText(double width_twips);
+
+// Entry i as the toolbar build reads it from its section: every key by its own rule; a number that
+// does not fit its field leaves the field as it was.
+void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& entry);
+
+}  // namespace pelmora

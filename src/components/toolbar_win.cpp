@@ -1,0 +1,108 @@
+#include "components/toolbar_win.h"
+
+#include "platform/twips_win.h"
+
+namespace pelmora {
+
+bool Toolbar::Create(HWND parent, int control_id) {
+  hwnd_ = ::CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT | TBSTYLE_WRAPABLE |
+                                TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
+                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id)),
+                            reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+  if (!hwnd_) return false;
+  ::SendMessageA(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  ::SendMessageA(hwnd_, TB_SETPADDING, 0, MAKELPARAM(0, 0));
+  return true;
+}
+
+void Toolbar::SetImageList(const ImageList* list) {
+  images_ = list;
+  ::SendMessageA(hwnd_, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list ? list->Handle() : nullptr));
+  if (list) {
+    ::SendMessageA(hwnd_, TB_SETBITMAPSIZE, 0, MAKELPARAM(list->ImageWidth(), list->ImageHeight()));
+    ::SendMessageA(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(list->ImageWidth() + 8, list->ImageHeight() + 6));
+  }
+}
+
+bool Toolbar::AddButton(int index, const std::string& key, const std::string& image_key) {
+  (void)index;  // buttons are added in index order
+  TBBUTTON b{};
+  b.iBitmap = images_ ? images_->PositionOfKey(image_key) : I_IMAGENONE;
+  if (b.iBitmap < 0) b.iBitmap = I_IMAGENONE;
+  b.idCommand = kFirstCommand + Count();
+  b.fsState = TBSTATE_ENABLED;
+  b.fsStyle = BTNS_BUTTON;
+  b.iString = -1;
+  if (!::SendMessageA(hwnd_, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&b))) return false;
+  buttons_.push_back({key, image_key, {}});
+  if (images_)
+    ::SendMessageA(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(images_->ImageWidth() + 8, images_->ImageHeight() + 6));
+  return true;
+}
+
+void Toolbar::Clear() {
+  const int n = static_cast<int>(::SendMessageA(hwnd_, TB_BUTTONCOUNT, 0, 0));
+  for (int i = n - 1; i >= 0; --i) ::SendMessageA(hwnd_, TB_DELETEBUTTON, i, 0);
+  buttons_.clear();
+}
+
+int Toolbar::IndexOfKey(const std::string& key) const {
+  for (int i = 0; i < Count(); ++i)
+    if (buttons_[static_cast<size_t>(i)].key == key) return i + 1;
+  return 0;
+}
+
+void Toolbar::SetToolTipText(int index, const std::string& text) {
+  if (index >= 1 && index <= Count()) buttons_[static_cast<size_t>(index - 1)].tip = text;
+}
+
+SIZE Toolbar::ButtonSizePx() const {
+  const auto packed = static_cast<DWORD>(::SendMessageA(hwnd_, TB_GETBUTTONSIZE, 0, 0));
+  return {LOWORD(packed), HIWORD(packed)};
+}
+
+double Toolbar::ButtonWidth() const { return PixelsToTwipsX(ButtonSizePx().cx); }
+double Toolbar::ButtonHeight() const { return PixelsToTwipsY(ButtonSizePx().cy); }
+
+void Toolbar::Move(int x, int y, int width, int height) {
+  ::MoveWindow(hwnd_, x, y, width, height, TRUE);
+  ::SendMessageA(hwnd_, TB_AUTOSIZE, 0, 0);
+}
+
+void Toolbar::Refresh() {
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  ::UpdateWindow(hwnd_);
+}
+
+int Toolbar::IndexFromCommand(int command) const {
+  const int index = command - kFirstCommand + 1;
+  return index >= 1 && index <= Count() ? index : 0;
+}
+
+int Toolbar::IndexAtPoint(POINT p) const {
+  const auto hit = static_cast<int>(::SendMessageA(hwnd_, TB_HITTEST, 0, reinterpret_cast<LPARAM>(&p)));
+  return hit >= 0 && hit < Count() ? hit + 1 : 0;
+}
+
+bool Toolbar::HandleNotify(const NMHDR* hdr) {
+  if (hdr->code == TTN_GETDISPINFOA) {
+    auto* info = reinterpret_cast<NMTTDISPINFOA*>(const_cast<NMHDR*>(hdr));
+    const int index = IndexFromCommand(static_cast<int>(hdr->idFrom));
+    info->lpszText = index ? const_cast<char*>(ToolTipText(index).c_str()) : const_cast<char*>("");
+    return true;
+  }
+  if (hdr->code == TTN_GETDISPINFOW) {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(const_cast<NMHDR*>(hdr));
+    const int index = IndexFromCommand(static_cast<int>(hdr->idFrom));
+    const std::string& tip = index ? ToolTipText(index) : std::string();
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, nullptr, 0);
+    wide_tip_.assign(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, tip.c_str(), -1, wide_tip_.data(), n);
+    info->lpszText = wide_tip_.data();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace pelmora

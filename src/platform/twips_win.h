@@ -1,0 +1,45 @@
+// Twips and pixels: positions and sizes of the bar are kept in twips (1/1440 inch), the pointer,
+// the desktop and images in pixels. The twips per pixel are read from the screen at each use.
+#pragma once
+#include <windows.h>
+
+#include <cmath>
+
+namespace pelmora {
+
+inline double TwipsPerPixelX() {
+  const HDC dc = ::GetDC(nullptr);
+  const int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96;
+  if (dc) ::ReleaseDC(nullptr, dc);
+  return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+inline double TwipsPerPixelY() {
+  const HDC dc = ::GetDC(nullptr);
+  const int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc) ::ReleaseDC(nullptr, dc);
+  return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+inline int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelX())); }
+inline int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
+inline double PixelsToTwipsX(int px) { return px * TwipsPerPixelX(); }
+inline double PixelsToTwipsY(int px) { return px * TwipsPerPixelY(); }
+
+inline double ScreenWidthTwips() { return PixelsToTwipsX(::GetSystemMetrics(SM_CXSCREEN)); }
+inline double ScreenHeightTwips() { return PixelsToTwipsY(::GetSystemMetrics(SM_CYSCREEN)); }
+
+// Lets the window events that are waiting run once, then returns.
+inline void ProcessPendingEvents() {
+  MSG msg;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace pelmora
