@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "bar/bar_rules.h"
+#include "storage/ini_document.h"
+
+namespace pelmora {
+namespace {
+
+TEST(BarRules, TitleGradientColours) {
+  EXPECT_EQ(TitleGradientColor(0), (Rgb8{200, 255, 240}));
+  EXPECT_EQ(TitleGradientColor(128), (Rgb8{226, 217, 202}));
+  EXPECT_EQ(TitleGradientColor(255), (Rgb8{251, 178, 164}));
+  // Halves go to the even neighbour: 200 + 0.2 * 2.5 is never asked, but 255 - 0.3 * 5 = 253.5.
+  EXPECT_EQ(TitleGradientColor(5).g, 254);
+  EXPECT_EQ(TitleGradientColor(15).g, 250);  // 250.5 -> 250
+}
+
+TEST(BarRules, ImageSizes) {
+  struct Case {
+    const char* icon_size;
+    int at_start;
+    int in_build;
+  };
+  for (const Case c : {Case{"no ent", 32, 8}, Case{"", 32, 8}, Case{"4", 32, 8}, Case{"8", 32, 8},
+                       Case{"11", 32, 11}, Case{"12", 12, 12}, Case{"48", 48, 48}, Case{"7.5", 32, 8},
+                       Case{"12.5", 12, 12}, Case{"80", 80, 80}, Case{"99999", kMaxImageSize, kMaxImageSize},
+                       Case{"-5", 32, 8}}) {
+    SCOPED_TRACE(c.icon_size);
+    EXPECT_EQ(StartupImageSize(c.icon_size), c.at_start);
+    EXPECT_EQ(ToolbarImageSize(c.icon_size), c.in_build);
+  }
+}
+
+TEST(BarRules, StartPosition) {
+  // screen 11520 x 8640 twips (768 x 576 pixels at 15), window 1000 x 900
+  struct Case {
+    double top, left, want_top, want_left;
+  };
+  for (const Case c : {Case{0, 0, 0, 0}, Case{8641, 0, 7740, 0}, Case{8640, 11520, 8640, 11520},
+                       Case{100, 11521, 100, 10520}, Case{-300, -20, -300, -20}, Case{8000, 100, 8000, 100}}) {
+    const StartPosition p = PlaceAtStart(c.top, c.left, 8640, 11520, 900, 1000);
+    EXPECT_EQ(p.top, c.want_top) << c.top;
+    EXPECT_EQ(p.left, c.want_left) << c.left;
+  }
+}
+
+TEST(BarRules, ButtonLabelAndTitleText) {
+  EXPECT_EQ(ButtonLabel("VeryLongProgramName.exe"), "VeryLongProg");
+  EXPECT_EQ(ButtonLabel("notepad.exe"), "notepad.exe");
+  EXPECT_EQ(ButtonLabel(""), "");
+  EXPECT_EQ(TitleStripText(999), "   P.M.R");
+  EXPECT_EQ(TitleStripText(1000), "   Pelmora");
+}
+
+TEST(BarRules, EntryReadFromItsSection) {
+  const IniDocument doc = IniDocument::Parse(
+      "[main]\r\n[a]\r\nResX= 1024\r\nResY=768.5\r\nRefr=1e99\r\nColorD=16\r\nCDdata=70000\r\nSmd=2\r\n"
+      "Srcpath=\"C:\\x y\\z.exe\"\r\nCommandLine=\r\n");
+  LaunchEntry e;
+  e.Refr = 75;    // a number too large for its field leaves the field as it was
+  e.CDdata = 1;
+  ReadEntryFromSection(doc, "a", e);
+  EXPECT_EQ(e.ResX, 1024);
+  EXPECT_EQ(e.ResY, 768);  // half to even
+  EXPECT_EQ(e.Refr, 75);
+  EXPECT_EQ(e.ColorD, 16);
+  EXPECT_EQ(e.CDdata, 1);
+  EXPECT_EQ(e.Smd, 2);
+  EXPECT_EQ(e.Srcpath, "C:\\x y\\z.exe");
+  EXPECT_EQ(e.CommandLine, "");
+  EXPECT_EQ(e.buttonCap, "no ent");
+  EXPECT_EQ(e.ScreenSaver, 0);
+}
+
+}  // namespace
+}  // namespace pelmora
