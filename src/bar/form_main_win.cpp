@@ -1,31 +1,510 @@
 #include "bar/form_main_win.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "bar/bar_rules.h"
+#include "bar/os_version_win.h"
+#include "bar/sound_cues_win.h"
+#include "icons/icon_lookup_win.h"
+#include "launch/display_settings_win.h"
+#include "launch/entry_actions_win.h"
+#include "launch/run_program_win.h"
+#include "platform/handles_win.h"
+#include "platform/twips_win.h"
+#include "resources/resource_ids.h"
+#include "storage/ini_document.h"
+#include "storage/number_rule.h"
+#include "storage/registry_win.h"
+#include "storage/settings_file_win.h"
+#include "storage/settings_store.h"
+
 namespace pelmora {
 namespace {
-LRESULT CALLBACK WndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
+
+constexpr int kToolbarId = 100;
+constexpr UINT kTrayMessage = WM_APP + 1;
+
+// The name under which the file system lists the file at `path`: empty when nothing is there or
+// when it is a folder, a hidden or a system file. nullopt when the look-up itself fails (the
+// toolbar build then keeps the previous button's tip).
+std::optional<std::string> ListedName(const std::string& path) {
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES ||
+        error == ERROR_INVALID_NAME || path.empty())
+      return std::string();
+    return std::nullopt;
   }
-  return DefWindowProcA(w, m, wp, lp);
+  ::FindClose(search);
+  if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+    return std::string();
+  return std::string(found.cFileName);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+HFONT CreateLabelFont() {
+  // "MS UI Gothic" 7.5 points with the Japanese character set; where that face is not installed,
+  // the system's message font stands in.
+  const HDC screen = ::GetDC(nullptr);
+  const int height = -static_cast<int>(std::lround(7.5 * ::GetDeviceCaps(screen, LOGPIXELSY) / 72.0));
+  LOGFONTA probe{};
+  probe.lfCharSet = SHIFTJIS_CHARSET;
+  lstrcpynA(probe.lfFaceName, "MS UI Gothic", LF_FACESIZE);
+  bool installed = false;
+  ::EnumFontFamiliesExA(
+      screen, &probe,
+      [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&installed), 0);
+  ::ReleaseDC(nullptr, screen);
+  LOGFONTA font{};
+  font.lfHeight = height;
+  font.lfWeight = FW_NORMAL;
+  font.lfQuality = DEFAULT_QUALITY;
+  if (installed) {
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    lstrcpynA(font.lfFaceName, "MS UI Gothic", LF_FACESIZE);
+  } else {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(font.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
+  }
+  return ::CreateFontIndirectA(&font);
+}
+
+}  // namespace
+
+FormMain::FormMain(HINSTANCE instance) : instance_(instance) {}
+
+FormMain::~FormMain() {
+  if (hwnd_) {
+    ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    ::DestroyWindow(hwnd_);
+  }
+  if (label_font_) ::DeleteObject(label_font_);
+}
+
+std::unique_ptr<FormMain> FormMain::Create(HINSTANCE instance) {
+  std::unique_ptr<FormMain> form(new FormMain(instance));
+  if (!form->CreateWindowAndControls()) return nullptr;
+  form->Load();
+  return form;
+}
+
+bool FormMain::CreateWindowAndControls() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  icon_ = static_cast<HICON>(
+      ::LoadImageA(instance_, MAKEINTRESOURCEA(IDI_PELMORA), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR | LR_SHARED));
+
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = StaticWndProc;
+  wc.hInstance = instance_;
+  wc.hIcon = icon_;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = nullptr;  // the window paints its own background colour
+  wc.lpszClassName = kWindowClass;
+  ::RegisterClassExA(&wc);  // fails harmlessly when an earlier FormMain of this process registered it
+
+  back_color_ = ::GetSysColor(COLOR_BTNFACE);
+  // A sizing frame without caption or control box gives no title bar; a tool window has no taskbar
+  // button.
+  hwnd_ = ::CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, kWindowTitle,
+                            WS_POPUP | WS_THICKFRAME | WS_CLIPCHILDREN, 0, 0, TwipsToPixelsX(kDesignWidth),
+                            TwipsToPixelsY(kDesignHeight), nullptr, nullptr, instance_, this);
+  if (!hwnd_) return false;
+  ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  label_font_ = CreateLabelFont();
+  if (!tl1_.Create(hwnd_, kToolbarId)) return false;
+  const int surface = TwipsToPixelsX(kPicture1Size);
+  picture1_ = std::make_unique<PictureBox>(surface, surface, ::GetSysColor(COLOR_BTNFACE));
+  tray1_.Init(hwnd_, kTrayMessage, icon_, "Pelmor");
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void FormMain::Load() {
+  // 1. The settings file's path is computed again by each routine that uses it (IniPath()).
+  const IniDocument settings = LoadIniFile(IniPath());
+
+  // 2. Sound: an absent key (or the text "no ent") means on.
+  const std::string sound = ReadIni(settings, "main", "Sound");
+  sound_on_ = sound == "no ent" ? 1 : ParseNumber(sound);
+
+  // 3. Half transparency on the NT family from version 5 on, keyed on the button-face colour.
+  if (IsLayeredSystem()) {
+    back_color_ = ButtonFaceColorKey();
+    const LONG style = ::GetWindowLongA(hwnd_, GWL_EXSTYLE);
+    ::SetWindowLongA(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    ::SetLayeredWindowAttributes(hwnd_, back_color_, 128, LWA_COLORKEY | LWA_ALPHA);
+    layered_ = true;
+  }
+
+  // 4. The remembered width.
+  const double width = ParseNumber(ReadIni(settings, "main", "Width"));
+  if (width != 0) {
+    bar_width_ = FormatNumber(width);
+    SetWidth(width);
+  }
+
+  // 5. Image size, and 6. the fixed first button.
+  const int size = StartupImageSize(ReadIni(settings, "main", "IconSize"));
+  image_list1_.SetImageHeight(size);
+  image_list1_.SetImageWidth(size);
+  AddFirstButton();
+
+  // 7. Entry 1: the display mode in use now, and the screen-saver switch.
+  entries_.Clear();
+  entries_.Append(LaunchEntry{});
+  DEVMODEA mode{};
+  mode.dmSize = sizeof mode;
+  GetDisplayMode(-1, mode);  // a failed query leaves the zeroed record: the entry then keeps the mode in use
+  LaunchEntry& first = entries_[1];
+  first.ResX = static_cast<std::int32_t>(mode.dmPelsWidth);
+  first.ResY = static_cast<std::int32_t>(mode.dmPelsHeight);
+  first.ColorD = static_cast<std::int32_t>(mode.dmBitsPerPel);
+  first.Refr = static_cast<std::int32_t>(mode.dmDisplayFrequency);
+  if (const auto saver = RoundToInt16(
+          ParseNumber(ReadRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive"))))
+    first.ScreenSaver = *saver;
+
+  // 8. Z order: -1 always on top, 0 only to the top of the ordinary windows.
+  if (const auto z = RoundToInt32(ParseNumber(ReadIni(settings, "main", "Zorder"))))
+    ::SetWindowPos(hwnd_, reinterpret_cast<HWND>(static_cast<INT_PTR>(*z)), 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
+
+  // 9. Entries 2 and up, and their buttons.
+  SetLoad();
+  ProcessPendingEvents();
+
+  // 10. Position.
+  const StartPosition at =
+      PlaceAtStart(ParseNumber(ReadIni(settings, "main", "top")), ParseNumber(ReadIni(settings, "main", "left")),
+                   ScreenHeightTwips(), ScreenWidthTwips(), Height(), Width());
+  SetTop(at.top);
+  SetLeft(at.left);
+  home_top_ = at.top;
+  home_left_ = at.left;
+
+  // 11. The toolbar overlaps the title label's lower 40 twips.
+  tl1_top_ = kLabel1Height - 40;
+  LayoutToolbar();
+
+  // 12. The title band is painted by WM_PAINT from PaintTitleGradient, so it survives repaints.
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+
+  // 13. The first settings file, and 14. the sound files.
+  if (!FileExists(IniPath())) WriteSetting();
+  ExtractSoundFiles();
+}
+
+void FormMain::AddFirstButton() {
+  image_list1_.AddIcon(1, "tag1", icon_);
+  tl1_.SetImageList(&image_list1_);
+  tl1_.AddButton(1, "tag1", "tag1");
+  tl1_.SetToolTipText(1, "Return Dfault");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The toolbar build
+
+void FormMain::SetLoad() {
+  // 1. The settings file, read once for the whole build.
+  const IniDocument settings = LoadIniFile(IniPath());
+
+  // 2. Fewer than two entries: the table and the toolbar stay as they are.
+  const double count = ParseNumber(ReadIni(settings, "main", "entry"));
+  if (count < 2) return;
+  const auto n = RoundToInt32(count);
+  if (!n) return;  // a count beyond any table: nothing to build from
+
+  // 3. The table keeps the entries that remain (entry 1 among them).
+  entries_.Resize(*n);
+
+  // 4. Clear the toolbar: unbind the images, remove the buttons, remove the images.
+  ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, FALSE, 0);
+  tl1_.SetImageList(nullptr);
+  tl1_.Clear();
+  image_list1_.Clear();
+
+  // 5. Image size, and 6. button 1.
+  const int size = ToolbarImageSize(ReadIni(settings, "main", "IconSize"));
+  image_list1_.SetImageHeight(size);
+  image_list1_.SetImageWidth(size);
+  AddFirstButton();
+
+  // 7. Entries 2 to n. A failing step leaves what it would have set as it was.
+  IconLookupCache icons;
+  std::string tip;
+  for (int i = 2; i <= *n; ++i) {
+    LaunchEntry& entry = entries_[i];
+    entry.Section = ReadIni(settings, "main", std::to_string(i));
+    ReadEntryFromSection(settings, *entry.Section, entry);
+    DrawFileIcon(*entry.Srcpath, *picture1_, &icons);
+    const std::string key = "tag" + std::to_string(i);
+    UniqueBitmap image(picture1_->CopyImage());
+    image_list1_.AddPicture(i, key, image.get(), picture1_->Background());
+    if (const auto listed = ListedName(*entry.Srcpath)) tip = ButtonLabel(*listed);
+    tl1_.AddButton(i, key, key);
+    tl1_.SetToolTipText(i, tip);
+  }
+  ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, TRUE, 0);
+
+  // 8. The bar is as wide as one row of all buttons plus the hidden button at its right end. (Set
+  // once after the loop: the intermediate widths would show nothing else.)
+  SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
+  command1_left_ = ScaleWidth() - kCommand1Width;
+  LayoutToolbar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving and ending
+
+void FormMain::WriteSetting() {
+  const std::string path = IniPath();
+  // A settings file that exists but cannot be read is left as it is rather than replaced by a
+  // file that lacks what it held.
+  std::optional<IniDocument> loaded = TryLoadIniFile(path);
+  if (!loaded) return;
+  IniDocument& settings = *loaded;
+  BarWindowState state;
+  state.top = static_cast<float>(Top());
+  state.left = static_cast<float>(Left());
+  state.bar_width = bar_width_;
+  state.sound_on = sound_on_;
+  StoreSettings(settings, entries_, state);
+  SaveIniFile(path, settings);  // a failed save leaves the old file whole; nothing to tell the user
+}
+
+void FormMain::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  WriteSetting();
+  tray1_.set_intray(false);
+  ::DestroyWindow(hwnd_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The launch
+
+void FormMain::ButtonClick(int index) {
+  if (!entries_.Has(index)) return;
+  PlaySoundCue(IDR_CUE_CLICK, sound_on_);
+  ApplyEntryDisplay(entries_[index]);
+  ApplyEntrySwitches(entries_[index]);
+  if (index > 1) {
+    ProcessPendingEvents();
+    // The entry is looked up again: the events that just ran may have changed the table.
+    if (entries_.Has(index)) RunEntryProgram(hwnd_, entries_[index].Srcpath.value_or(""), entries_[index].Smd);
+  }
+  tl1_.Refresh();
+  ProcessPendingEvents();
+  CheckMePos();
+}
+
+void FormMain::CheckMePos() {
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  ::UpdateWindow(hwnd_);
+  tl1_.Refresh();
+  const double right_limit = ScreenWidthTwips() - Width();
+  if (Left() > right_limit) {
+    SetLeft(right_limit);
+    home_left_ = right_limit;
+  }
+  const double bottom_limit = ScreenHeightTwips() - Height();
+  if (Top() > bottom_limit) {
+    SetTop(bottom_limit);
+    home_top_ = bottom_limit;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+namespace {
+RECT WindowRect(HWND w) {
+  RECT r{};
+  ::GetWindowRect(w, &r);
+  return r;
 }
 }  // namespace
 
+double FormMain::Left() const { return PixelsToTwipsX(WindowRect(hwnd_).left); }
+double FormMain::Top() const { return PixelsToTwipsY(WindowRect(hwnd_).top); }
+double FormMain::Width() const {
+  const RECT r = WindowRect(hwnd_);
+  return PixelsToTwipsX(r.right - r.left);
+}
+double FormMain::Height() const {
+  const RECT r = WindowRect(hwnd_);
+  return PixelsToTwipsY(r.bottom - r.top);
+}
+double FormMain::ScaleWidth() const {
+  RECT r{};
+  ::GetClientRect(hwnd_, &r);
+  return PixelsToTwipsX(r.right - r.left);
+}
+
+void FormMain::SetBounds(double left, double top, double width, double height) {
+  ::SetWindowPos(hwnd_, nullptr, TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
+                 TwipsToPixelsY(height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+void FormMain::SetLeft(double twips) { SetBounds(twips, Top(), Width(), Height()); }
+void FormMain::SetTop(double twips) { SetBounds(Left(), twips, Width(), Height()); }
+void FormMain::SetWidth(double twips) { SetBounds(Left(), Top(), twips, Height()); }
+void FormMain::SetHeight(double twips) { SetBounds(Left(), Top(), Width(), twips); }
+
+void FormMain::LayoutToolbar() {
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  const SIZE button = tl1_.ButtonSizePx();
+  tl1_.Move(0, TwipsToPixelsY(tl1_top_), client.right, std::max<int>(button.cy, client.bottom - TwipsToPixelsY(tl1_top_)));
+}
+
+// The resize handling: the strip's text follows the width, the width of the expanded bar is
+// remembered, and the window keeps a minimum size of 500 x 500 twips.
+void FormMain::OnResize() {
+  if (::IsIconic(hwnd_) || ::IsZoomed(hwnd_)) return;
+  const double width = Width();
+  if (bar_expanded_) bar_width_ = FormatNumber(width);
+  label1_caption_ = TitleStripText(width);
+  if (width < 500) SetWidth(500);
+  if (Height() < 500) SetHeight(500);
+  LayoutToolbar();
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+
+void FormMain::PaintTitleGradient(HDC dc) const {
+  const double tx = TwipsPerPixelX();
+  const double ty = TwipsPerPixelY();
+  for (int i = 0; i < kTitleGradientBoxes; ++i) {
+    const Rgb8 c = TitleGradientColor(i);
+    UniqueBrush brush(::CreateSolidBrush(RGB(c.r, c.g, c.b)));
+    const RECT box{static_cast<LONG>(std::lround(kTitleGradientBoxWidthTwips * i / tx)), 0,
+                   static_cast<LONG>(std::lround(kTitleGradientBoxWidthTwips * (i + 1) / tx)),
+                   static_cast<LONG>(std::lround(kTitleGradientHeightTwips / ty))};
+    ::FillRect(dc, &box, brush.get());
+  }
+}
+
+void FormMain::PaintWindow() {
+  PAINTSTRUCT ps;
+  const HDC dc = ::BeginPaint(hwnd_, &ps);
+  RECT client{};
+  ::GetClientRect(hwnd_, &client);
+  {
+    UniqueBrush back(::CreateSolidBrush(back_color_));
+    ::FillRect(dc, &client, back.get());
+  }
+  PaintTitleGradient(dc);
+  // Shape1: a small red circle on the strip's left end.
+  {
+    UniqueBrush red(::CreateSolidBrush(RGB(255, 0, 0)));
+    SelectedObject brush(dc, red.get());
+    SelectedObject pen(dc, ::GetStockObject(NULL_PEN));
+    ::Ellipse(dc, TwipsToPixelsX(30), TwipsToPixelsY(20), TwipsToPixelsX(130) + 1, TwipsToPixelsY(120) + 1);
+  }
+  // Label1: transparent text over the band.
+  {
+    SelectedObject font(dc, label_font_);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, RGB(0, 0, 0));
+    RECT label{0, 0, TwipsToPixelsX(kLabel1Width), TwipsToPixelsY(kLabel1Height)};
+    ::DrawTextA(dc, label1_caption_.c_str(), static_cast<int>(label1_caption_.size()), &label,
+                DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  ::EndPaint(hwnd_, &ps);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window procedure
+
+LRESULT CALLBACK FormMain::StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
+  if (m == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lp);
+    auto* self = static_cast<FormMain*>(create->lpCreateParams);
+    self->hwnd_ = w;
+    ::SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<FormMain*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
+  return self ? self->WndProc(m, wp, lp) : ::DefWindowProcA(w, m, wp, lp);
+}
+
+LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
+  if (tray1_.HandleMessage(m, wp, lp)) return 0;
+  switch (m) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT fills the background
+    case WM_PAINT:
+      PaintWindow();
+      return 0;
+    case WM_SIZE:
+      if (tl1_.Handle()) OnResize();
+      return 0;
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lp) == tl1_.Handle() && HIWORD(wp) == BN_CLICKED) {
+        if (const int index = tl1_.IndexFromCommand(LOWORD(wp))) ButtonClick(index);
+        return 0;
+      }
+      break;
+    case WM_NOTIFY:
+      if (tl1_.HandleNotify(reinterpret_cast<const NMHDR*>(lp))) return 0;
+      break;
+    case WM_CLOSE:
+      Unload();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // Windows is ending the session: save now, as closing would.
+      if (wp) Unload();
+      return 0;
+    case WM_DESTROY:
+      hwnd_ = nullptr;
+      ::PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(hwnd_, m, wp, lp);
+}
+
+void FormMain::Show(int show_command) {
+  ::ShowWindow(hwnd_, show_command);
+  ::UpdateWindow(hwnd_);
+}
+
 int RunBar(HINSTANCE instance, int show) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = WndProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = "PelmoraBar";
-  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  RegisterClassA(&wc);
-  HWND w = CreateWindowExA(WS_EX_TOOLWINDOW, "PelmoraBar", "Pelmora", WS_POPUP | WS_THICKFRAME, 0, 0, 200, 80,
-                           nullptr, nullptr, instance, nullptr);
-  ShowWindow(w, show);
+  ::SetProcessDPIAware();
+  std::unique_ptr<FormMain> form = FormMain::Create(instance);
+  if (!form) return 1;
+  form->Show(show == SW_HIDE ? SW_SHOWNORMAL : show);
   MSG msg;
-  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+  while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
   }
   return 0;
 }
+
 }  // namespace pelmora

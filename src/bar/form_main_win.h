@@ -1,8 +1,113 @@
-// FormMain: the launcher bar's one main window.
+// FormMain: the launcher bar's one main window. A sizing frame without title bar or taskbar
+// button, the title strip Label1 over a painted gradient band, the toolbar tl1 with one button per
+// entry, and the hidden drawing surface Picture1 on which each entry's icon is drawn.
 #pragma once
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
+#include "bar/launch_entry.h"
+#include "components/image_list_win.h"
+#include "components/picture_box_win.h"
+#include "components/toolbar_win.h"
+#include "components/tray_icon_win.h"
+
 namespace pelmora {
+
+class FormMain {
+ public:
+  // Design sizes, in twips.
+  static constexpr double kLabel1Width = 6372;
+  static constexpr double kLabel1Height = 252;
+  static constexpr double kCommand1Width = 492;  // the hidden "Add" button at the bar's right end
+  static constexpr double kPicture1Size = 492;   // the hidden drawing surface
+  static constexpr double kDesignWidth = 1260;
+  static constexpr double kDesignHeight = 900;
+  static constexpr const char* kWindowClass = "PelmoraBar";
+  static constexpr const char* kWindowTitle = "Pelmora";
+
+  // Creates the window and runs the start-up (the Load handler); the window is not shown yet.
+  static std::unique_ptr<FormMain> Create(HINSTANCE instance);
+  ~FormMain();
+  FormMain(const FormMain&) = delete;
+  FormMain& operator=(const FormMain&) = delete;
+
+  void Show(int show_command);
+  HWND hwnd() const { return hwnd_; }
+
+  // Rebuilds entries 2 and up and the whole toolbar from the settings file.
+  void SetLoad();
+  // Saves the entry table and the window state into the settings file.
+  void WriteSetting();
+  // Pulls the bar back inside the screen's right and bottom edges.
+  void CheckMePos();
+  // A click on toolbar button `index` (1-based): launches that entry.
+  void ButtonClick(int index);
+  // The Unload handler: saves and ends (the window is destroyed, the message loop ends).
+  void Unload();
+
+  // The bar's state, for the routines of the other windows and for tests.
+  EntryTable& Entries() { return entries_; }
+  Toolbar& tl1() { return tl1_; }
+  ImageList& ImageList1() { return image_list1_; }
+  TrayIcon& Tray1() { return tray1_; }
+  PictureBox& Picture1() { return *picture1_; }
+  double SoundOn() const { return sound_on_; }
+  COLORREF BackColor() const { return back_color_; }
+  bool IsLayered() const { return layered_; }
+  const std::string& BarWidth() const { return bar_width_; }
+  double HomeLeft() const { return home_left_; }
+  double HomeTop() const { return home_top_; }
+  double Command1Left() const { return command1_left_; }
+  const std::string& Label1Caption() const { return label1_caption_; }
+
+  // The window's place and size in twips (outer rectangle), and its inner width.
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+  double ScaleWidth() const;
+  void SetLeft(double twips);
+  void SetTop(double twips);
+  void SetWidth(double twips);
+  void SetHeight(double twips);
+
+ private:
+  explicit FormMain(HINSTANCE instance);
+  bool CreateWindowAndControls();
+  void Load();
+  void PaintTitleGradient(HDC dc) const;
+  void PaintWindow();
+  void OnResize();
+  void LayoutToolbar();
+  void AddFirstButton();
+  void SetBounds(double left, double top, double width, double height);
+
+  static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
+  LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept;
+
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+  HICON icon_ = nullptr;  // Image1: the program's own icon (a shared resource icon)
+  HFONT label_font_ = nullptr;
+  Toolbar tl1_;
+  ImageList image_list1_;
+  TrayIcon tray1_;
+  std::unique_ptr<PictureBox> picture1_;
+  EntryTable entries_;
+  double sound_on_ = 1;
+  COLORREF back_color_ = 0;
+  bool layered_ = false;
+  bool unloaded_ = false;
+  bool bar_expanded_ = false;
+  std::string bar_width_;  // FormMain's Tag: the remembered width of the expanded bar
+  double home_left_ = 0;   // Picture1's Left
+  double home_top_ = 0;    // Picture1's Top
+  double command1_left_ = 0;
+  double tl1_top_ = 0;
+  std::string label1_caption_ = "   Pelmor";
+};
 
 // Creates FormMain, runs its start-up, shows it and runs the message loop until the bar ends.
 int RunBar(HINSTANCE instance, int show);

@@ -1,0 +1,261 @@
+// The bar's window in-process under Wine: start-up, the toolbar build from the settings file, the
+// layered window, and the save at the end.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "bar/form_main_win.h"
+#include "launch/display_settings_win.h"
+#include "platform/program_folder_win.h"
+#include "storage/ini_document.h"
+#include "storage/settings_file_win.h"
+
+namespace pelmora {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Each test starts from a settings file it writes (or none) and removes what the bar wrote.
+class FormMainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::DeleteFileA(IniPath().c_str());
+    folder_ = ProgramFolder();
+  }
+  void TearDown() override {
+    form_.reset();
+    ::DeleteFileA(IniPath().c_str());
+    for (const char* cue : {"\\PMR101.wav", "\\PMR102.wav", "\\PMR103.wav"}) ::DeleteFileA((folder_ + cue).c_str());
+  }
+  FormMain& Start(const std::string& ini) {
+    if (!ini.empty()) WriteAll(IniPath(), ini);
+    form_ = FormMain::Create(::GetModuleHandleA(nullptr));
+    EXPECT_NE(form_, nullptr);
+    return *form_;
+  }
+  // Three entries: two real programs and one whose path does not exist.
+  static std::string ThreeEntries(const std::string& extra_main = "") {
+    return "[main]\r\nentry=4\r\n2=notepad.exe\r\n3=VeryLongProg\r\n4=missing.exe\r\n" + extra_main +
+           "[notepad.exe]\r\nResX=1024\r\nResY=768\r\nRefr=60\r\nColorD=16\r\nButtonNum=2\r\nCDaudio=0\r\n"
+           "CDdata=1\r\nScreenSaver=0\r\nSmd=1\r\nSrcpath=C:\\windows\\notepad.exe\r\n"
+           "[VeryLongProg]\r\nSrcpath=" +
+           VeryLongProgram() +
+           "\r\nColorD=8\r\nSmd=3\r\n"
+           "[missing.exe]\r\nSrcpath=C:\\no\\such\\missing.exe\r\n";
+  }
+  static std::string VeryLongProgram() { return ProgramFolder() + "\\VeryLongProgramName.exe"; }
+
+  std::string folder_;
+  std::unique_ptr<FormMain> form_;
+};
+
+TEST_F(FormMainTest, FirstStartWritesTheFirstSettingsFileAndHasOnlyTheReturnButton) {
+  FormMain& bar = Start("");
+  EXPECT_EQ(bar.SoundOn(), 1);
+  ASSERT_EQ(bar.Entries().Count(), 1);
+  ASSERT_EQ(bar.tl1().Count(), 1);
+  EXPECT_EQ(bar.tl1().Key(1), "tag1");
+  EXPECT_EQ(bar.tl1().ToolTipText(1), "Return Dfault");
+  EXPECT_EQ(bar.ImageList1().ImageWidth(), 32);
+  EXPECT_EQ(bar.Left(), 0);
+  EXPECT_EQ(bar.Top(), 0);
+  EXPECT_EQ(ReadAll(IniPath()), "[main]\r\nentry=1\r\ntop=0\r\nleft=0\r\nWidth=\r\nSound=1\r\n");
+  for (const auto& [cue, size] : {std::pair{"\\PMR101.wav", 632}, {"\\PMR102.wav", 632}, {"\\PMR103.wav", 472}})
+    EXPECT_EQ(ReadAll(folder_ + cue).size(), static_cast<size_t>(size)) << cue;
+}
+
+TEST_F(FormMainTest, EntryOneHoldsTheDisplayModeInUseAtStartUp) {
+  DEVMODEA now{};
+  now.dmSize = sizeof now;
+  ASSERT_TRUE(GetDisplayMode(-1, now));
+  FormMain& bar = Start(ThreeEntries());
+  const LaunchEntry& first = bar.Entries()[1];
+  EXPECT_EQ(first.ResX, static_cast<std::int32_t>(now.dmPelsWidth));
+  EXPECT_EQ(first.ResY, static_cast<std::int32_t>(now.dmPelsHeight));
+  EXPECT_EQ(first.ColorD, static_cast<std::int32_t>(now.dmBitsPerPel));
+  EXPECT_FALSE(first.Section.has_value());
+  // A second build from the file reloads entries 2 and up only.
+  bar.Entries()[2].ResX = 1;
+  bar.SetLoad();
+  EXPECT_EQ(bar.Entries()[1].ResX, static_cast<std::int32_t>(now.dmPelsWidth));
+  EXPECT_EQ(bar.Entries()[1].ColorD, static_cast<std::int32_t>(now.dmBitsPerPel));
+  EXPECT_EQ(bar.Entries()[2].ResX, 1024);
+}
+
+TEST_F(FormMainTest, ToolbarBuildFromThreeEntries) {
+  // A program named longer than 12 characters, for the tip.
+  ASSERT_TRUE(::CopyFileA("C:\\windows\\notepad.exe", VeryLongProgram().c_str(), FALSE));
+  FormMain& bar = Start(ThreeEntries("IconSize=48\r\n"));
+  ASSERT_EQ(bar.Entries().Count(), 4);
+  ASSERT_EQ(bar.tl1().Count(), 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(bar.tl1().Key(i), "tag" + std::to_string(i));
+  EXPECT_EQ(bar.tl1().ToolTipText(1), "Return Dfault");
+  EXPECT_EQ(bar.tl1().ToolTipText(2), "notepad.exe");
+  EXPECT_EQ(bar.tl1().ToolTipText(3), "VeryLongProg");
+  EXPECT_EQ(bar.tl1().ToolTipText(4), "");  // no such file
+  EXPECT_EQ(bar.ImageList1().ImageWidth(), 48);
+  EXPECT_EQ(bar.ImageList1().Count(), 4);
+  // The bar is one row of all buttons plus the hidden button at its right end.
+  EXPECT_NEAR(bar.Width(), FormMain::kCommand1Width + 4 * bar.tl1().ButtonWidth(), 15.0);
+  EXPECT_NEAR(bar.Command1Left(), bar.ScaleWidth() - FormMain::kCommand1Width, 0.01);
+  // A button is 8 pixels wider and 6 pixels higher than its image.
+  EXPECT_EQ(bar.tl1().ButtonSizePx().cx, 48 + 8);
+  EXPECT_EQ(bar.tl1().ButtonSizePx().cy, 48 + 6);
+
+  const LaunchEntry& notepad = bar.Entries()[2];
+  EXPECT_EQ(notepad.Section, "notepad.exe");
+  EXPECT_EQ(notepad.ResX, 1024);
+  EXPECT_EQ(notepad.Refr, 60);
+  EXPECT_EQ(notepad.CDdata, 1);
+  EXPECT_EQ(notepad.CommandLine, "no ent");
+  EXPECT_EQ(bar.Entries()[3].Smd, 3);
+  form_.reset();
+  ::DeleteFileA(VeryLongProgram().c_str());
+}
+
+TEST_F(FormMainTest, SetLoadChangesNothingBelowTwoEntries) {
+  for (const std::string count : {"", "entry=0\r\n", "entry=1\r\n", "entry=abc\r\n"}) {
+    SCOPED_TRACE(count);
+    FormMain& bar = Start("[main]\r\n" + count);
+    EXPECT_EQ(bar.Entries().Count(), 1);
+    EXPECT_EQ(bar.tl1().Count(), 1);
+    // A later build from a file that still lists no entry leaves an added entry alone.
+    bar.Entries().Append(LaunchEntry{});
+    bar.SetLoad();
+    EXPECT_EQ(bar.Entries().Count(), 2);
+    form_.reset();
+  }
+}
+
+TEST_F(FormMainTest, MissingNumberedKeyGivesSectionNoEnt) {
+  FormMain& bar = Start("[main]\r\nentry=3\r\n2=a\r\n[a]\r\nSrcpath=C:\\windows\\notepad.exe\r\nResX=800\r\n");
+  ASSERT_EQ(bar.Entries().Count(), 3);
+  const LaunchEntry& third = bar.Entries()[3];
+  EXPECT_EQ(third.Section, "no ent");
+  EXPECT_EQ(third.Srcpath, "no ent");
+  EXPECT_EQ(third.ResX, 0);
+  EXPECT_EQ(bar.tl1().Count(), 3);
+  EXPECT_EQ(bar.tl1().ToolTipText(3), "");
+  EXPECT_EQ(bar.ImageList1().ImageWidth(), 8);  // no "IconSize": the toolbar build's smallest size
+}
+
+TEST_F(FormMainTest, StartPositionSoundWidthAndSave) {
+  const int screen_h = ::GetSystemMetrics(SM_CYSCREEN) * 15;
+  FormMain& bar = Start("[main]\r\nentry=1\r\ntop=" + std::to_string(screen_h + 3000) +
+                        "\r\nleft=-300\r\nWidth=3000\r\nSound=0\r\n1=by hand\r\n");
+  EXPECT_EQ(bar.SoundOn(), 0);
+  EXPECT_EQ(bar.BarWidth(), "3000");
+  EXPECT_NEAR(bar.Width(), 3000, 15);
+  EXPECT_NEAR(bar.Top(), screen_h - bar.Height(), 15);  // bottom edge on the screen's bottom
+  EXPECT_EQ(bar.Left(), -300);                          // negative values are used as they are
+  EXPECT_EQ(bar.HomeTop(), bar.Top());
+  bar.WriteSetting();
+  const IniDocument saved = IniDocument::Parse(ReadAll(IniPath()));
+  EXPECT_FALSE(saved.Get("main", "1").has_value());  // the hand-written key "1" is removed
+  EXPECT_EQ(saved.Get("main", "Sound"), "0");
+  EXPECT_EQ(saved.Get("main", "Width"), "3000");
+  EXPECT_EQ(saved.Get("main", "left"), "-300");
+}
+
+TEST_F(FormMainTest, ClosingTheWindowSavesTheEntries) {
+  FormMain& bar = Start(ThreeEntries());
+  ::SendMessageA(bar.hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(bar.hwnd(), nullptr);
+  const IniDocument saved = IniDocument::Parse(ReadAll(IniPath()));
+  EXPECT_EQ(saved.Get("main", "entry"), "4");
+  EXPECT_EQ(saved.Get("main", "4"), "missing.exe");
+  EXPECT_EQ(saved.Get("notepad.exe", "CommandLine"), "no ent");
+  EXPECT_EQ(saved.Get("notepad.exe", "buttonCap"), "no ent");
+  EXPECT_EQ(saved.Get("VeryLongProg", "Smd"), "3");
+}
+
+TEST_F(FormMainTest, EndOfSessionSavesLikeClosing) {
+  FormMain& bar = Start(ThreeEntries());
+  ::DeleteFileA(IniPath().c_str());
+  EXPECT_EQ(::SendMessageA(bar.hwnd(), WM_QUERYENDSESSION, 0, 0), TRUE);
+  ::SendMessageA(bar.hwnd(), WM_ENDSESSION, TRUE, 0);
+  const IniDocument saved = IniDocument::Parse(ReadAll(IniPath()));
+  EXPECT_EQ(saved.Get("main", "entry"), "4");
+  EXPECT_EQ(saved.Get("main", "2"), "notepad.exe");
+}
+
+// The layered window: the button-face colour as key and alpha 128 on the NT family from version 5
+// on. The Windows 95 family is checked in a child copy of this program that Wine runs as Windows 95.
+constexpr const char* kChildMode = "PELMORA_TEST_WIN95_CHILD";
+
+TEST_F(FormMainTest, HalfTransparentOnNtFamily) {
+  if (std::getenv(kChildMode)) GTEST_SKIP() << "runs in the parent";
+  FormMain& bar = Start("");
+  ASSERT_TRUE(bar.IsLayered());
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(::GetLayeredWindowAttributes(bar.hwnd(), &key, &alpha, &flags));
+  EXPECT_EQ(alpha, 128);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+  EXPECT_EQ(key, bar.BackColor());
+  EXPECT_NE(::GetWindowLongA(bar.hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+}
+
+TEST(FormMainWin95, OpaqueOnWindows95Family) {
+  if (std::getenv(kChildMode)) {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    ::GetVersionExA(&info);
+    ASSERT_EQ(info.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_WINDOWS));
+    auto bar = FormMain::Create(::GetModuleHandleA(nullptr));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsLayered());
+    EXPECT_EQ(::GetWindowLongA(bar->hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_EQ(bar->BackColor(), ::GetSysColor(COLOR_BTNFACE));
+    return;
+  }
+  char self[MAX_PATH];
+  ::GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string name = self;
+  name = name.substr(name.find_last_of('\\') + 1);
+  const std::string key = "Software\\Wine\\AppDefaults\\" + name;
+  HKEY app = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &app, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(app, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win95"), 6);
+  ::RegCloseKey(app);
+
+  ::SetEnvironmentVariableA(kChildMode, "1");
+  std::string command = std::string("\"") + self + "\" --gtest_filter=FormMainWin95.*";
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const BOOL started =
+      ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  ::SetEnvironmentVariableA(kChildMode, nullptr);
+  DWORD code = 1;
+  if (started) {
+    ::WaitForSingleObject(pi.hProcess, 60000);
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+  }
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+  ::DeleteFileA(IniPath().c_str());
+  ASSERT_TRUE(started);
+  EXPECT_EQ(code, 0u) << "the Windows 95 run failed; its output is above";
+}
+
+}  // namespace
+}  // namespace pelmora
