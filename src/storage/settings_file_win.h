@@ -1,0 +1,35 @@
+// The settings file on disk: its path, reading it whole, and saving it whole so that a save that
+// fails, or a crash in the middle of one, leaves the previous file as it was.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "storage/ini_document.h"
+
+namespace pelmora {
+
+// The program's folder, "\", the executable's base name (without extension), ".ini".
+std::string IniPath();
+
+// The file as a document; an empty document when the file is missing or cannot be read.
+IniDocument LoadIniFile(const std::string& path);
+// The same, but nullopt when the file exists and cannot be read whole (locked, a folder, too
+// large for memory): a save must then not replace it, or what it holds would be lost.
+std::optional<IniDocument> TryLoadIniFile(const std::string& path);
+
+// Writes the document to a temporary file beside `path` and renames it over the old file.
+// Gives false, with the old file intact and no temporary file left, when any step fails.
+bool SaveIniFile(const std::string& path, const IniDocument& doc);
+
+// One value of the file at `path` as ReadIni gives it ("no ent" when missing).
+std::string ReadIniFile(const std::string& path, const std::string& section, const std::string& key);
+// Loads the file at `path`, writes one key (an unset value removes it) and saves the file when
+// that changed it. Gives false when the file could not be read or saved.
+bool WriteIniFile(const std::string& path, const std::string& section, const std::string& key,
+                  const std::optional<std::string>& value);
+
+// ReadIni and WriteIni of the settings routines: the file at IniPath(), read or written now.
+std::string ReadIni(const std::string& section, const std::string& key);
+void WriteIni(const std::string& section, const std::string& key, const std::optional<std::string>& value);
+
+}  // namespace pelmora

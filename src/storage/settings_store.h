@@ -1,0 +1,24 @@
+// The core of the save routine WriteSetting: the entry table and the window state written into the
+// settings file in memory, key by key in the order the file has always received them.
+#pragma once
+#include <string>
+
+#include "bar/launch_entry.h"
+#include "storage/ini_document.h"
+
+namespace pelmora {
+
+// The window state that WriteSetting saves with the entries.
+struct BarWindowState {
+  float top = 0;          // the window's Top in twips
+  float left = 0;         // the window's Left in twips
+  std::string bar_width;  // BarWidth (FormMain's Tag), unchanged; empty when none
+  double sound_on = 1;    // SoundOn: 0 off, any other value on
+};
+
+// "main" "entry" = the number of entries; for each entry i, "main" key i = its Section and its
+// twelve keys in its section (an unset Section removes key i and writes no section; an unset text
+// removes its key); then "top", "left", "Width" and "Sound". Nothing else is removed.
+void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowState& state);
+
+}  // namespace pelmora

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bar/launch_entry.h"
+#include "storage/ini_document.h"
+#include "storage/settings_store.h"
+
+namespace pelmora {
+namespace {
+
+// Entry 1 as start-up makes it: the display mode in use, no section.
+LaunchEntry ReturnDefaultEntry() {
+  LaunchEntry e;
+  e.ResX = 1024;
+  e.ResY = 768;
+  e.ColorD = 32;
+  return e;
+}
+
+LaunchEntry NotepadEntry() {
+  LaunchEntry e;
+  e.Section = "notepad.exe";
+  e.Srcpath = "C:\\WINDOWS\\notepad.exe";
+  e.ResX = 1024;
+  e.ResY = 768;
+  e.Refr = 60;
+  e.ColorD = 16;
+  e.ButtonNum = 2;
+  e.CDdata = 1;
+  e.ScreenSaver = 0;
+  e.Smd = 1;
+  return e;  // CommandLine and buttonCap unset, as for an entry added in this run
+}
+
+constexpr const char* kFirstStartFile = "[main]\r\nentry=1\r\ntop=0\r\nleft=0\r\nWidth=\r\nSound=1\r\n";
+
+constexpr const char* kExampleFile =
+    "[main]\r\n"
+    "entry=2\r\n"
+    "top=3000\r\n"
+    "left=3360\r\n"
+    "Width=1260\r\n"
+    "Sound=1\r\n"
+    "2=notepad.exe\r\n"
+    "[notepad.exe]\r\n"
+    "ResX=1024\r\n"
+    "ResY=768\r\n"
+    "Refr=60\r\n"
+    "ColorD=16\r\n"
+    "ButtonNum=2\r\n"
+    "CDaudio=0\r\n"
+    "CDdata=1\r\n"
+    "ScreenSaver=0\r\n"
+    "Smd=1\r\n"
+    "Srcpath=C:\\WINDOWS\\notepad.exe\r\n";
+
+TEST(StoreSettings, FirstStartCreatesTheMainSectionOnly) {
+  IniDocument doc;
+  EntryTable table;
+  table.Append(ReturnDefaultEntry());
+  StoreSettings(doc, table, BarWindowState{});
+  EXPECT_EQ(doc.Serialize(), kFirstStartFile);
+}
+
+TEST(StoreSettings, AddedEntryThenNextStartAndSave) {
+  IniDocument doc = IniDocument::Parse(kFirstStartFile);
+  EntryTable table;
+  table.Append(ReturnDefaultEntry());
+  table.Append(NotepadEntry());
+  const BarWindowState moved{3000, 3360, "1260", 1};
+  StoreSettings(doc, table, moved);
+  EXPECT_EQ(doc.Serialize(), kExampleFile);
+
+  // The next start reads the two unset texts as "no ent", and the save at the end of that run
+  // writes them at the end of the section, in the order of the keys.
+  table[2].CommandLine = ReadIni(doc, "notepad.exe", "CommandLine");
+  table[2].buttonCap = ReadIni(doc, "notepad.exe", "buttonCap");
+  StoreSettings(doc, table, moved);
+  EXPECT_EQ(doc.Serialize(), std::string(kExampleFile) + "CommandLine=no ent\r\nbuttonCap=no ent\r\n");
+}
+
+TEST(StoreSettings, RemovesAHandWrittenKeyOneAndNothingElse) {
+  // Entry 3 was removed in this run: its key and section stay; "IconSize" and "Zorder", which
+  // only the options dialog writes, stay too.
+  IniDocument doc = IniDocument::Parse(
+      "[main]\r\n1=hand written\r\nentry=3\r\n2=a\r\n3=b\r\nIconSize=32\r\nZorder=-1\r\n"
+      "[a]\r\nResX=1\r\n[b]\r\nResX=2\r\n");
+  EntryTable table;
+  table.Append(ReturnDefaultEntry());
+  LaunchEntry a = NotepadEntry();
+  a.Section = "a";
+  a.CommandLine = "";
+  a.buttonCap = "cap";
+  table.Append(a);
+  StoreSettings(doc, table, BarWindowState{0, 0, "", 0});
+  EXPECT_EQ(doc.Get("main", "1"), std::nullopt);
+  EXPECT_EQ(doc.Get("main", "entry"), "2");
+  EXPECT_EQ(doc.Get("main", "3"), "b");
+  EXPECT_EQ(doc.Get("b", "ResX"), "2");
+  EXPECT_EQ(doc.Get("main", "IconSize"), "32");
+  EXPECT_EQ(doc.Get("main", "Zorder"), "-1");
+  EXPECT_EQ(doc.Get("main", "Sound"), "0");
+  EXPECT_EQ(doc.Get("a", "CommandLine"), "");
+  EXPECT_EQ(doc.Get("a", "buttonCap"), "cap");
+  EXPECT_EQ(doc.Get("a", "ResX"), "1024");
+}
+
+TEST(StoreSettings, EntriesWhoseSectionsDifferOnlyInCaseShareOneSection) {
+  IniDocument doc = IniDocument::Parse(kFirstStartFile);
+  EntryTable table;
+  table.Append(ReturnDefaultEntry());
+  LaunchEntry first = NotepadEntry();
+  first.Section = "VeryLongProg";
+  first.Srcpath = "C:\\Games\\VeryLongProgramOne.exe";
+  first.CommandLine = "one";
+  first.buttonCap = "one";
+  LaunchEntry second = first;
+  second.Section = "VERYLONGPROG";
+  second.Srcpath = "C:\\Games\\VeryLongProgramTwo.exe";
+  second.ResX = 640;
+  second.CommandLine = std::nullopt;  // removes the key the first entry wrote
+  table.Append(first);
+  table.Append(second);
+  StoreSettings(doc, table, BarWindowState{});
+  EXPECT_EQ(doc.Get("main", "2"), "VeryLongProg");
+  EXPECT_EQ(doc.Get("main", "3"), "VERYLONGPROG");
+  const std::string file = doc.Serialize();
+  EXPECT_EQ(file.find("[VERYLONGPROG]"), std::string::npos);  // the first spelling names the section
+  EXPECT_EQ(doc.Get("verylongprog", "Srcpath"), "C:\\Games\\VeryLongProgramTwo.exe");
+  EXPECT_EQ(doc.Get("verylongprog", "ResX"), "640");
+  EXPECT_EQ(doc.Get("verylongprog", "CommandLine"), std::nullopt);
+  EXPECT_EQ(doc.Get("verylongprog", "buttonCap"), "one");
+}
+
+TEST(StoreSettings, PositionsWithAFractionKeepItAcrossASave) {
+  IniDocument doc;
+  EntryTable table;
+  table.Append(ReturnDefaultEntry());
+  StoreSettings(doc, table, BarWindowState{1234.5f, -15.25f, "2400", 1});
+  EXPECT_EQ(doc.Get("main", "top"), "1234.5");
+  EXPECT_EQ(doc.Get("main", "left"), "-15.25");
+  EXPECT_EQ(doc.Get("main", "Width"), "2400");
+}
+
+}  // namespace
+}  // namespace pelmora
