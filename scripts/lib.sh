@@ -75,7 +75,7 @@ pelmora_stop_xvfb() {
 pelmora_wine_env() {
   export WINEPREFIX="$1"
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d"
   export WINEARCH=win64
   if [ ! -f "$WINEPREFIX/.pelmora-ready" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
