@@ -132,8 +132,10 @@ bool FormMain::CreateWindowAndControls() {
   ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
   label_font_ = CreateLabelFont();
   if (!tl1_.Create(hwnd_, kToolbarId)) return false;
-  const int surface = TwipsToPixelsX(kPicture1Size);
-  picture1_ = std::make_unique<PictureBox>(surface, surface, ::GetSysColor(COLOR_BTNFACE));
+  // Picture1 holds one icon at the system's icon size (its 492 twips, rounded to pixels, would add
+  // a sliver of background that blurs every scaled image).
+  picture1_ = std::make_unique<PictureBox>(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
+                                           ::GetSysColor(COLOR_BTNFACE));
   tray1_.Init(hwnd_, kTrayMessage, icon_, "Pelmor");
   return true;
 }

@@ -21,7 +21,6 @@ class FormMain {
   static constexpr double kLabel1Width = 6372;
   static constexpr double kLabel1Height = 252;
   static constexpr double kCommand1Width = 492;  // the hidden "Add" button at the bar's right end
-  static constexpr double kPicture1Size = 492;   // the hidden drawing surface
   static constexpr double kDesignWidth = 1260;
   static constexpr double kDesignHeight = 900;
   static constexpr const char* kWindowClass = "PelmoraBar";

@@ -4,10 +4,32 @@
 
 namespace pelmora {
 
+HBITMAP FitBitmap(HBITMAP picture, int from_width, int from_height, int width, int height) {
+  UniqueMemDc src(::CreateCompatibleDC(nullptr));
+  UniqueMemDc dst(::CreateCompatibleDC(nullptr));
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  UniqueBitmap fitted(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!src || !dst || !fitted) return nullptr;
+  {
+    SelectedObject s(src.get(), picture);
+    SelectedObject d(dst.get(), fitted.get());
+    ::SetStretchBltMode(dst.get(), HALFTONE);
+    ::SetBrushOrgEx(dst.get(), 0, 0, nullptr);
+    ::StretchBlt(dst.get(), 0, 0, width, height, src.get(), 0, 0, from_width, from_height, SRCCOPY);
+  }
+  return fitted.release();
+}
+
 ImageList::ImageList() { Recreate(); }
 
 void ImageList::Recreate() {
-  list_.reset(::ImageList_Create(width_, height_, ILC_COLOR32 | ILC_MASK, 8, 8));
+  list_.reset(::ImageList_Create(width_, height_, ILC_COLOR32 | ILC_MASK, 16, 256));
   keys_.clear();
 }
 
@@ -35,22 +57,12 @@ bool ImageList::AddPicture(int index, const std::string& key, HBITMAP picture, C
   if (!list_ || !picture) return false;
   BITMAP info{};
   if (!::GetObject(picture, sizeof info, &info)) return false;
+  if (info.bmWidth == width_ && info.bmHeight == height_)
+    return Place(index, key, ::ImageList_AddMasked(list_.get(), picture, transparent));
   // Fit the picture to the list's size with halftone stretching, which keeps small icons legible.
-  UniqueMemDc src(::CreateCompatibleDC(nullptr));
-  UniqueMemDc dst(::CreateCompatibleDC(nullptr));
-  const HDC screen = ::GetDC(nullptr);
-  UniqueBitmap fitted(::CreateCompatibleBitmap(screen, width_, height_));
-  ::ReleaseDC(nullptr, screen);
-  if (!src || !dst || !fitted) return false;
-  {
-    SelectedObject s(src.get(), picture);
-    SelectedObject d(dst.get(), fitted.get());
-    ::SetStretchBltMode(dst.get(), HALFTONE);
-    ::SetBrushOrgEx(dst.get(), 0, 0, nullptr);
-    ::StretchBlt(dst.get(), 0, 0, width_, height_, src.get(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-  }
-  const int position = ::ImageList_AddMasked(list_.get(), fitted.get(), transparent);
-  return Place(index, key, position);
+  UniqueBitmap fitted(FitBitmap(picture, info.bmWidth, info.bmHeight, width_, height_));
+  if (!fitted) return false;
+  return Place(index, key, ::ImageList_AddMasked(list_.get(), fitted.get(), transparent));
 }
 
 bool ImageList::AddIcon(int index, const std::string& key, HICON icon) {
