@@ -13,6 +13,7 @@
 #include "launch/entry_actions_win.h"
 #include "launch/run_program_win.h"
 #include "platform/handles_win.h"
+#include "platform/pending_events_win.h"
 #include "platform/twips_win.h"
 #include "resources/resource_ids.h"
 #include "storage/ini_document.h"

@@ -1,6 +1,7 @@
 #include "launch/display_settings_win.h"
 
 #include "launch/display_mode.h"
+#include "platform/pending_events_win.h"
 
 namespace pelmora {
 namespace {
@@ -24,19 +25,6 @@ void IntoDevMode(const DisplayModeRecord& m, DEVMODEA& d) {
   d.dmPelsHeight = m.height;
   d.dmDisplayFrequency = m.frequency;
   d.dmBitsPerPel = m.bits_per_pel;
-}
-
-// Lets the window events that are waiting now run once.
-void RunPendingEvents() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the message loop
-      break;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
 }
 
 // Fills the module's record with a mode; a failed enumeration is not noticed, the change is then
@@ -69,7 +57,7 @@ LONG TestDisplayMode(std::int32_t width, std::int32_t height, std::int32_t refre
               g_mode_record);
   // A mode the display refuses changes nothing; the wait and the switch back happen all the same.
   static_cast<void>(::ChangeDisplaySettingsA(&g_mode_record, 0));
-  RunPendingEvents();
+  ProcessPendingEvents();
   ::Sleep(kTestDurationMs);
   return ::ChangeDisplaySettingsA(&saved, 0);
 }

@@ -29,17 +29,4 @@ inline double PixelsToTwipsY(int px) { return px * TwipsPerPixelY(); }
 inline double ScreenWidthTwips() { return PixelsToTwipsX(::GetSystemMetrics(SM_CXSCREEN)); }
 inline double ScreenHeightTwips() { return PixelsToTwipsY(::GetSystemMetrics(SM_CYSCREEN)); }
 
-// Lets the window events that are waiting run once, then returns.
-inline void ProcessPendingEvents() {
-  MSG msg;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    if (msg.message == WM_QUIT) {
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      return;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
-
 }  // namespace pelmora
