@@ -1,0 +1,233 @@
+// The settings file on disk: its path, loading whatever is there, saving without ever leaving a
+// half-written or lost file, ReadIni and WriteIni, and numbers under a comma locale.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "bar/launch_entry.h"
+#include "platform/handles_win.h"
+#include "storage/number_rule.h"
+#include "storage/settings_file_win.h"
+#include "storage/settings_store.h"
+
+namespace pelmora {
+namespace {
+
+using namespace std::string_literals;
+
+std::optional<std::string> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void PutFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, temp);
+    dir_ = std::string(temp) + "pelmora_settings_" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(dir_.c_str(), nullptr);
+    path_ = dir_ + "\\pelmora.ini";
+  }
+  void TearDown() override {
+    ::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::RemoveDirectoryA(path_.c_str());
+    ::DeleteFileA(path_.c_str());
+    ::DeleteFileA((path_ + ".tmp").c_str());
+    ::RemoveDirectoryA(dir_.c_str());
+  }
+
+  // Nothing but the settings file (or what stands in its place) is left in the folder.
+  void ExpectNoStrayFiles() {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA((dir_ + "\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+      const std::string name = found.cFileName;
+      EXPECT_TRUE(name == "." || name == ".." || name == "pelmora.ini") << "left behind: " << name;
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+  }
+
+  std::string dir_;
+  std::string path_;
+};
+
+const char kOldFile[] = "[main]\r\nentry=2\r\n2=old\r\n";
+
+IniDocument NewContent() { return IniDocument::Parse("[main]\r\nentry=3\r\n"); }
+
+TEST(IniPath, IsTheExecutablesNameBesideIt) {
+  const std::string path = IniPath();
+  const std::string tail = "\\win32_test_settings_file.ini";
+  ASSERT_GT(path.size(), tail.size());
+  EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+  EXPECT_TRUE(Exists(path.substr(0, path.size() - tail.size()) + "\\win32_test_settings_file.exe"));
+}
+
+TEST(IniPath, ReadIniAndWriteIniUseTheFileThere) {
+  const std::string path = IniPath();
+  ::DeleteFileA(path.c_str());
+  EXPECT_EQ(ReadIni("main", "entry"), "no ent");
+  WriteIni("main", "1", std::nullopt);
+  EXPECT_FALSE(Exists(path)) << "removing a key of a missing file creates no file";
+  WriteIni("main", "entry", "1");
+  EXPECT_EQ(ReadIni("MAIN", "Entry"), "1");
+  const std::string long_path = "C:\\" + std::string(300, 'x') + ".exe";
+  WriteIni("game", "Srcpath", long_path);
+  EXPECT_EQ(ReadIni("game", "Srcpath"), long_path);  // whole, not cut to 255 bytes
+  WriteIni("main", "entry", std::nullopt);
+  EXPECT_EQ(ReadIni("main", "entry"), "no ent");
+  EXPECT_EQ(FileBytes(path), "[main]\r\n[game]\r\nSrcpath=" + long_path + "\r\n");
+  ::DeleteFileA(path.c_str());
+}
+
+TEST_F(SettingsFile, MissingFileIsAnEmptyDocument) {
+  const std::optional<IniDocument> doc = TryLoadIniFile(path_);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Serialize(), "");
+  EXPECT_EQ(LoadIniFile(dir_ + "\\no such folder\\x.ini").Serialize(), "");
+  EXPECT_EQ(ReadIniFile(path_, "main", "entry"), "no ent");
+}
+
+TEST_F(SettingsFile, UnreadableFileIsNeverReplaced) {
+  ASSERT_TRUE(::CreateDirectoryA(path_.c_str(), nullptr));  // a folder where the file should be
+  EXPECT_FALSE(TryLoadIniFile(path_));
+  EXPECT_EQ(LoadIniFile(path_).Serialize(), "");
+  EXPECT_FALSE(WriteIniFile(path_, "main", "entry", "1"));
+  EXPECT_TRUE(IsFolder(path_));
+  ExpectNoStrayFiles();
+}
+
+TEST_F(SettingsFile, FileTooLargeForASettingsFileIsNeitherReadNorReplaced) {
+  {
+    UniqueFileHandle file(::CreateFileA(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                        nullptr));
+    ASSERT_TRUE(file.valid());
+    LARGE_INTEGER size;
+    size.QuadPart = 300LL * 1024 * 1024;
+    ASSERT_TRUE(::SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(::SetEndOfFile(file.get()));
+  }
+  EXPECT_FALSE(TryLoadIniFile(path_));
+  EXPECT_FALSE(WriteIniFile(path_, "main", "entry", "1"));
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  ASSERT_TRUE(::GetFileAttributesExA(path_.c_str(), GetFileExInfoStandard, &data));
+  EXPECT_EQ(data.nFileSizeLow, 300u * 1024 * 1024);
+}
+
+TEST_F(SettingsFile, JunkAndNulBytesLoadAndTheReadableKeysReadRight) {
+  std::string junk = "\0\x01\xFF[\0]\r\n=\r\n"s;
+  for (int i = 0; i < 50000; ++i) junk += "line " + std::to_string(i) + "\0 junk ]]]\r\n"s;
+  junk += "[main]\r\nentry=3\r\n\0\0\0\r\n2=game\r\n"s;
+  PutFile(path_, junk);
+  const IniDocument doc = LoadIniFile(path_);
+  EXPECT_EQ(doc.Serialize(), junk);
+  EXPECT_EQ(ReadIni(doc, "main", "entry"), "3");
+  EXPECT_EQ(ReadIni(doc, "main", "2"), "game");
+  ASSERT_TRUE(WriteIniFile(path_, "main", "entry", "4"));
+  EXPECT_EQ(ReadIniFile(path_, "main", "entry"), "4");
+  EXPECT_EQ(ReadIniFile(path_, "main", "2"), "game");
+}
+
+TEST_F(SettingsFile, SaveReplacesTheFileWhole) {
+  PutFile(path_, kOldFile);
+  ASSERT_TRUE(SaveIniFile(path_, NewContent()));
+  EXPECT_EQ(FileBytes(path_), "[main]\r\nentry=3\r\n");
+  ExpectNoStrayFiles();
+}
+
+TEST_F(SettingsFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+  // The target is a folder.
+  ASSERT_TRUE(::CreateDirectoryA(path_.c_str(), nullptr));
+  EXPECT_FALSE(SaveIniFile(path_, NewContent()));
+  EXPECT_TRUE(IsFolder(path_));
+  ExpectNoStrayFiles();
+  ASSERT_TRUE(::RemoveDirectoryA(path_.c_str()));
+
+  // The target is read-only.
+  PutFile(path_, kOldFile);
+  ASSERT_TRUE(::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(SaveIniFile(path_, NewContent()));
+  EXPECT_EQ(FileBytes(path_), kOldFile);
+  ExpectNoStrayFiles();
+  ASSERT_TRUE(::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+  // The target is held open by someone who shares nothing.
+  {
+    UniqueFileHandle holder(::CreateFileA(path_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                          nullptr));
+    ASSERT_TRUE(holder.valid());
+    EXPECT_FALSE(SaveIniFile(path_, NewContent()));
+  }
+  EXPECT_EQ(FileBytes(path_), kOldFile);
+  ExpectNoStrayFiles();
+
+  // The temporary file cannot be made.
+  ASSERT_TRUE(::CreateDirectoryA((path_ + ".tmp").c_str(), nullptr));
+  EXPECT_FALSE(SaveIniFile(path_, NewContent()));
+  EXPECT_EQ(FileBytes(path_), kOldFile);
+  ASSERT_TRUE(::RemoveDirectoryA((path_ + ".tmp").c_str()));
+
+  // The folder does not exist.
+  const std::string nowhere = dir_ + "\\missing\\pelmora.ini";
+  EXPECT_FALSE(SaveIniFile(nowhere, NewContent()));
+  EXPECT_FALSE(Exists(dir_ + "\\missing"));
+}
+
+TEST_F(SettingsFile, StaleTemporaryFileFromAnInterruptedSaveIsReplaced) {
+  PutFile(path_, kOldFile);
+  PutFile(path_ + ".tmp", "[main]\r\nentry=half writ");
+  EXPECT_EQ(LoadIniFile(path_).Serialize(), kOldFile);
+  ASSERT_TRUE(SaveIniFile(path_, NewContent()));
+  EXPECT_EQ(FileBytes(path_), "[main]\r\nentry=3\r\n");
+  ExpectNoStrayFiles();
+}
+
+TEST_F(SettingsFile, PositionsKeepTheirFractionUnderACommaLocale) {
+  if (!std::setlocale(LC_ALL, "German_Germany.1252")) GTEST_SKIP() << "no German locale";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 12.5);
+  if (std::string(probe) != "12,5") {
+    std::setlocale(LC_ALL, "C");
+    GTEST_SKIP() << "the locale does not use a comma";
+  }
+  EntryTable table;
+  table.Append(LaunchEntry{});
+  IniDocument doc;
+  StoreSettings(doc, table, BarWindowState{1234.5f, -7.25f, "", 1});
+  ASSERT_TRUE(SaveIniFile(path_, doc));
+  const std::string top = ReadIniFile(path_, "main", "top");
+  const std::string left = ReadIniFile(path_, "main", "left");
+  const double top_read = ParseNumber(top);
+  const double left_read = ParseNumber(left);
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(top, "1234.5");
+  EXPECT_EQ(left, "-7.25");
+  EXPECT_EQ(top_read, 1234.5);
+  EXPECT_EQ(left_read, -7.25);
+}
+
+}  // namespace
+}  // namespace pelmora
