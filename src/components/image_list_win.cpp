@@ -2,29 +2,9 @@
 
 #include <algorithm>
 
-namespace pelmora {
+#include "components/picture_box_win.h"
 
-HBITMAP FitBitmap(HBITMAP picture, int from_width, int from_height, int width, int height) {
-  UniqueMemDc src(::CreateCompatibleDC(nullptr));
-  UniqueMemDc dst(::CreateCompatibleDC(nullptr));
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  UniqueBitmap fitted(::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!src || !dst || !fitted) return nullptr;
-  {
-    SelectedObject s(src.get(), picture);
-    SelectedObject d(dst.get(), fitted.get());
-    ::SetStretchBltMode(dst.get(), HALFTONE);
-    ::SetBrushOrgEx(dst.get(), 0, 0, nullptr);
-    ::StretchBlt(dst.get(), 0, 0, width, height, src.get(), 0, 0, from_width, from_height, SRCCOPY);
-  }
-  return fitted.release();
-}
+namespace pelmora {
 
 ImageList::ImageList() { Recreate(); }
 
@@ -59,8 +39,13 @@ bool ImageList::AddPicture(int index, const std::string& key, HBITMAP picture, C
   if (!::GetObject(picture, sizeof info, &info)) return false;
   if (info.bmWidth == width_ && info.bmHeight == height_)
     return Place(index, key, ::ImageList_AddMasked(list_.get(), picture, transparent));
-  // Fit the picture to the list's size with halftone stretching, which keeps small icons legible.
-  UniqueBitmap fitted(FitBitmap(picture, info.bmWidth, info.bmHeight, width_, height_));
+  UniqueMemDc source(::CreateCompatibleDC(nullptr));
+  if (!source) return false;
+  UniqueBitmap fitted;
+  {
+    SelectedObject selected(source.get(), picture);
+    fitted.reset(ResampleToBitmap(source.get(), info.bmWidth, info.bmHeight, width_, height_));
+  }
   if (!fitted) return false;
   return Place(index, key, ::ImageList_AddMasked(list_.get(), fitted.get(), transparent));
 }

@@ -10,9 +10,6 @@
 
 namespace pelmora {
 
-// A new 24-bit bitmap of width x height holding the picture resampled to that size.
-HBITMAP FitBitmap(HBITMAP picture, int from_width, int from_height, int width, int height);
-
 class ImageList {
  public:
   ImageList();

@@ -16,6 +16,19 @@ HBITMAP CreateSurfaceBitmap(int width, int height) {
   return ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
+HBITMAP ResampleToBitmap(HDC source, int source_width, int source_height, int width, int height) {
+  UniqueBitmap fitted(CreateSurfaceBitmap(width, height));
+  UniqueMemDc target(::CreateCompatibleDC(nullptr));
+  if (!fitted || !target) return nullptr;
+  {
+    SelectedObject selected(target.get(), fitted.get());
+    ::SetStretchBltMode(target.get(), HALFTONE);
+    ::SetBrushOrgEx(target.get(), 0, 0, nullptr);  // HALFTONE needs the brush origin set after the mode
+    ::StretchBlt(target.get(), 0, 0, width, height, source, 0, 0, source_width, source_height, SRCCOPY);
+  }
+  return fitted.release();
+}
+
 PictureBox::PictureBox(int width, int height) : PictureBox(width, height, ::GetSysColor(COLOR_BTNFACE)) {}
 
 PictureBox::PictureBox(int width, int height, COLORREF background)

@@ -46,4 +46,9 @@ class PictureBox {
 // A 24-bit device-independent bitmap of the given size, as every surface image is made.
 HBITMAP CreateSurfaceBitmap(int width, int height);
 
+// A new surface bitmap of width x height holding the source DC's top-left source_width x
+// source_height pixels, resampled with halftone stretching (which keeps small icons legible where
+// a plain stretch would drop whole rows and columns). The caller owns it.
+HBITMAP ResampleToBitmap(HDC source, int source_width, int source_height, int width, int height);
+
 }  // namespace pelmora

@@ -151,17 +151,8 @@ std::string GetWindowsDirPath() {
 
 HBITMAP FitImageToSquare(const PictureBox& surface, int size) {
   size = std::max(size, 1);
-  UniqueBitmap fitted(CreateSurfaceBitmap(size, size));
-  if (!fitted) return nullptr;
-  UniqueMemDc target(::CreateCompatibleDC(nullptr));
-  {
-    SelectedObject selected(target.get(), fitted.get());
-    const int source = std::min(surface.Width(), surface.Height());
-    ::SetStretchBltMode(target.get(), HALFTONE);
-    ::SetBrushOrgEx(target.get(), 0, 0, nullptr);  // HALFTONE needs the brush origin set after the mode
-    ::StretchBlt(target.get(), 0, 0, size, size, surface.Dc(), 0, 0, source, source, SRCCOPY);
-  }
-  return fitted.release();
+  const int source = std::min(surface.Width(), surface.Height());
+  return ResampleToBitmap(surface.Dc(), source, source, size, size);
 }
 
 }  // namespace pelmora
