@@ -28,6 +28,11 @@ constexpr int kTitleGradientHeightTwips = 160;
 // An image list of, say, 30,000 x 30,000 pixels per button would exhaust memory.
 constexpr int kMaxImageSize = 256;
 
+// The most entries a toolbar build loads. Only a hand-edited "entry" reaches it (a count of a
+// billion would otherwise make the bar try to build a billion buttons); the keys and sections
+// beyond it stay in the settings file untouched.
+constexpr int kMaxEntries = 10000;
+
 // Image size at start-up: "IconSize" by the number rule, below 12 counts as 32.
 int StartupImageSize(std::string_view icon_size_text);
 // Image size of a toolbar build: below 8 counts as 8.

@@ -235,8 +235,8 @@ void FormMain::SetLoad() {
   // 2. Fewer than two entries: the table and the toolbar stay as they are.
   const double count = ParseNumber(ReadIni(settings, "main", "entry"));
   if (count < 2) return;
-  const auto n = RoundToInt32(count);
-  if (!n) return;  // a count beyond any table: nothing to build from
+  const auto n = RoundToInt32(std::min(count, static_cast<double>(kMaxEntries)));
+  if (!n) return;
 
   // 3. The table keeps the entries that remain (entry 1 among them).
   entries_.Resize(*n);

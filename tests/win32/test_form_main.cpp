@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "bar/bar_rules.h"
 #include "bar/form_main_win.h"
 #include "launch/display_settings_win.h"
 #include "platform/program_folder_win.h"
@@ -152,6 +153,17 @@ TEST_F(FormMainTest, MissingNumberedKeyGivesSectionNoEnt) {
   EXPECT_EQ(bar.tl1().Count(), 3);
   EXPECT_EQ(bar.tl1().ToolTipText(3), "");
   EXPECT_EQ(bar.ImageList1().ImageWidth(), 8);  // no "IconSize": the toolbar build's smallest size
+}
+
+TEST_F(FormMainTest, AnAbsurdEntryCountIsCappedAndTheFileKeepsItsEntries) {
+  FormMain& bar = Start("[main]\r\nentry=1e30\r\n2=a\r\n[a]\r\nSrcpath=C:\\windows\\notepad.exe\r\n");
+  ASSERT_EQ(bar.Entries().Count(), kMaxEntries);
+  EXPECT_EQ(bar.tl1().Count(), kMaxEntries);
+  EXPECT_EQ(bar.Entries()[2].Srcpath, "C:\\windows\\notepad.exe");
+  bar.WriteSetting();
+  const IniDocument saved = IniDocument::Parse(ReadAll(IniPath()));
+  EXPECT_EQ(saved.Get("main", "entry"), std::to_string(kMaxEntries));
+  EXPECT_EQ(saved.Get("a", "Srcpath"), "C:\\windows\\notepad.exe");
 }
 
 TEST_F(FormMainTest, StartPositionSoundWidthAndSave) {
