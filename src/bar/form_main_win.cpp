@@ -326,15 +326,14 @@ void FormMain::CheckMePos() {
   ::InvalidateRect(hwnd_, nullptr, TRUE);
   ::UpdateWindow(hwnd_);
   tl1_.Refresh();
-  const double right_limit = ScreenWidthTwips() - Width();
-  if (Left() > right_limit) {
-    SetLeft(right_limit);
-    home_left_ = right_limit;
+  const PulledPosition p = PullInsideScreen(Left(), Top(), Width(), Height(), ScreenWidthTwips(), ScreenHeightTwips());
+  if (p.moved_left) {
+    SetLeft(p.left);
+    home_left_ = p.left;
   }
-  const double bottom_limit = ScreenHeightTwips() - Height();
-  if (Top() > bottom_limit) {
-    SetTop(bottom_limit);
-    home_top_ = bottom_limit;
+  if (p.moved_top) {
+    SetTop(p.top);
+    home_top_ = p.top;
   }
 }
 

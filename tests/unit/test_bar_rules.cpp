@@ -44,6 +44,23 @@ TEST(BarRules, StartPosition) {
   }
 }
 
+TEST(BarRules, CheckMePosPullsInFromTheRightAndBottomOnly) {
+  // A 1000 x 900 twips bar on a screen of 9600 x 7200 twips (640 x 480 pixels at 15).
+  struct Case {
+    double left, top, want_left, want_top;
+    bool moved_left, moved_top;
+  };
+  for (const Case c : {Case{8600, 6300, 8600, 6300, false, false}, Case{8601, 0, 8600, 0, true, false},
+                       Case{14000, 10000, 8600, 6300, true, true}, Case{0, 6301, 0, 6300, false, true},
+                       Case{-500, -200, -500, -200, false, false}}) {
+    const PulledPosition p = PullInsideScreen(c.left, c.top, 1000, 900, 9600, 7200);
+    EXPECT_EQ(p.left, c.want_left) << c.left;
+    EXPECT_EQ(p.top, c.want_top) << c.top;
+    EXPECT_EQ(p.moved_left, c.moved_left) << c.left;
+    EXPECT_EQ(p.moved_top, c.moved_top) << c.top;
+  }
+}
+
 TEST(BarRules, ButtonLabelAndTitleText) {
   EXPECT_EQ(ButtonLabel("VeryLongProgramName.exe"), "VeryLongProg");
   EXPECT_EQ(ButtonLabel("notepad.exe"), "notepad.exe");
