@@ -14,7 +14,9 @@
 #include "launch/display_settings_win.h"
 #include "platform/program_folder_win.h"
 #include "storage/ini_document.h"
+#include "storage/registry_win.h"
 #include "storage/settings_file_win.h"
+#include "support/system_guards.h"
 
 namespace pelmora {
 namespace {
@@ -204,6 +206,46 @@ TEST_F(FormMainTest, EndOfSessionSavesLikeClosing) {
   const IniDocument saved = IniDocument::Parse(ReadAll(IniPath()));
   EXPECT_EQ(saved.Get("main", "entry"), "4");
   EXPECT_EQ(saved.Get("main", "2"), "notepad.exe");
+}
+
+// A click on an entry's button switches the display and the two switches and starts the program
+// with its show mode; "Return Dfault" brings back the start-up mode and starts nothing.
+TEST_F(FormMainTest, ButtonClickLaunchesTheEntryAndReturnDfaultRestores) {
+  test::DisplayModeGuard display;
+  test::RegistryKeyGuard cdrom(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Cdrom");
+  test::RegistryValueGuard autorun(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Cdrom", "AutoRun");
+  test::RegistryValueGuard saver(HKEY_CURRENT_USER, "Control Panel\\Desktop", "ScreenSaveActive");
+  ::RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Desktop", "ScreenSaveActive", REG_SZ, "1", 2);
+  const std::string recorder = folder_ + "\\fixtures\\recorder_prog.exe";
+  const std::string log = folder_ + "\\fixtures\\recorder.log";
+  char fixtures[MAX_PATH];
+  ::GetFullPathNameA((folder_ + "\\..\\..\\fixtures\\recorder_prog.exe").c_str(), MAX_PATH, fixtures, nullptr);
+  ::CreateDirectoryA((folder_ + "\\fixtures").c_str(), nullptr);
+  ASSERT_TRUE(::CopyFileA(fixtures, recorder.c_str(), FALSE)) << fixtures;
+  ::DeleteFileA(log.c_str());
+
+  FormMain& bar = Start("[main]\r\nentry=2\r\n2=rec\r\n[rec]\r\nSrcpath=" + recorder +
+                        "\r\nSmd=2\r\nColorD=16\r\nCDdata=1\r\nScreenSaver=0\r\n");
+  const std::int32_t start_depth = bar.Entries()[1].ColorD;
+  ASSERT_EQ(start_depth, 32);
+  bar.ButtonClick(2);
+  for (int i = 0; i < 100 && ReadAll(log).empty(); ++i) ::Sleep(100);
+  EXPECT_NE(ReadAll(log).find("|show=6|"), std::string::npos) << ReadAll(log);  // minimised
+  EXPECT_EQ(test::CurrentMode().dmBitsPerPel, 16u);
+  EXPECT_EQ(ReadRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive"), "0");
+  EXPECT_EQ(ReadRegString(kHkeyLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Cdrom", "AutoRun"), "\x01");
+
+  ::DeleteFileA(log.c_str());
+  bar.ButtonClick(1);
+  ::Sleep(500);
+  EXPECT_EQ(ReadAll(log), "");  // nothing started
+  EXPECT_EQ(test::CurrentMode().dmBitsPerPel, static_cast<DWORD>(start_depth));
+  EXPECT_EQ(ReadRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive"), "1");
+  EXPECT_EQ(ReadRegString(kHkeyLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Cdrom", "AutoRun"), "");
+  form_.reset();
+  ::DeleteFileA(recorder.c_str());
+  ::DeleteFileA(log.c_str());
+  ::RemoveDirectoryA((folder_ + "\\fixtures").c_str());
 }
 
 // The layered window: the button-face colour as key and alpha 128 on the NT family from version 5
