@@ -1,0 +1,110 @@
+#include "bar_layout.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace pelmora::e2e {
+
+std::string ToolbarLayout::Describe() const {
+  std::ostringstream s;
+  s << (probed ? "probed" : "assumed") << " layout: window " << window.Describe() << ", client " << client.Describe();
+  if (toolbar) s << ", toolbar " << toolbar->Describe();
+  s << ", button " << button_width << "x" << button_height << ", count " << count;
+  for (size_t i = 0; i < buttons.size(); ++i) s << ", button " << (i + 1) << " " << buttons[i].Describe();
+  return s.str();
+}
+
+ToolbarLayout AssumedLayout(const Rect& window, int count, int image_size) {
+  ToolbarLayout l;
+  l.window = window;
+  l.client = {window.x + kFramePx, window.y + kFramePx, window.width - 2 * kFramePx, window.height - 2 * kFramePx};
+  const int top = static_cast<int>(std::lround(double(kTitleStripTwips - kToolbarOverlapTwips) / kTwipsPerPixel));
+  l.button_width = image_size + 8;
+  l.button_height = image_size + 6;
+  l.toolbar = Rect{l.client.x, l.client.y + top, l.client.width, l.button_height};
+  l.count = count;
+  for (int i = 1; i <= count; ++i) {
+    l.buttons.push_back(Rect{l.toolbar->x + (i - 1) * l.button_width, l.toolbar->y, l.button_width, l.button_height});
+  }
+  return l;
+}
+
+std::optional<ToolbarLayout> ParseProbeOutput(const std::string& out) {
+  ToolbarLayout l;
+  l.probed = true;
+  l.raw = out;
+  bool have_window = false;
+  std::istringstream in(out);
+  std::string line;
+  auto rect_from = [](long a, long b, long c, long d) {
+    return Rect{static_cast<int>(a), static_cast<int>(b), static_cast<int>(c - a), static_cast<int>(d - b)};
+  };
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    std::string what;
+    f >> what;
+    long a = 0, b = 0, c = 0, d = 0;
+    if (what == "window" && (f >> a >> b >> c >> d)) {
+      l.window = rect_from(a, b, c, d);
+      have_window = true;
+    } else if (what == "client" && (f >> a >> b >> c >> d)) {
+      l.client = rect_from(a, b, c, d);
+    } else if (what == "toolbar" && (f >> a >> b >> c >> d)) {
+      l.toolbar = rect_from(a, b, c, d);
+    } else if (what == "buttonsize" && (f >> a >> b)) {
+      l.button_width = static_cast<int>(a);
+      l.button_height = static_cast<int>(b);
+    } else if (what == "count" && (f >> a)) {
+      l.count = static_cast<int>(a);
+    } else if (what == "button") {
+      long i = 0;
+      if ((f >> i >> a >> b >> c >> d) && i == static_cast<long>(l.buttons.size()) + 1) l.buttons.push_back(rect_from(a, b, c, d));
+    }
+  }
+  if (!have_window) return std::nullopt;
+  return l;
+}
+
+ToolbarLayout ReadToolbarLayout(const BarSession& bar, int count, int image_size) {
+  const std::string probe = WinBuildDir() + "/fixtures/barprobe_prog.exe";
+  RunResult r = RunWine({probe, "Pelmora"}, Millis(30000));
+  if (r.exit_code == 0) {
+    if (std::optional<ToolbarLayout> l = ParseProbeOutput(r.out); l && l->toolbar && !l->buttons.empty()) return *l;
+  }
+  std::optional<Rect> w = bar.CurrentWindow();
+  ToolbarLayout l = AssumedLayout(w ? *w : bar.Window(), count, image_size);
+  l.raw = "probe: " + r.Describe();
+  return l;
+}
+
+std::optional<Point> OpaquePointIn(const Rect& button, const Image& now, const Image& before, const Image::Pixel& key) {
+  const double cx = button.x + (button.width - 1) / 2.0;
+  const double cy = button.y + (button.height - 1) / 2.0;
+  std::optional<Point> best;
+  double best_d = 0;
+  // Stay two pixels inside the button: its edge belongs to the button's frame, not its picture.
+  for (int y = button.y + 2; y < button.Bottom() - 2; ++y) {
+    for (int x = button.x + 2; x < button.Right() - 2; ++x) {
+      const Image::Pixel p = now.At(x, y);
+      if (p == key || p == before.At(x, y) || p.r < 0) continue;
+      const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+      if (!best || d < best_d) {
+        best = Point{x, y};
+        best_d = d;
+      }
+    }
+  }
+  return best;
+}
+
+std::optional<Image::Pixel> ButtonFaceColor() {
+  std::optional<RegValue> v = RegQuery("HKCU\\Control Panel\\Colors", "ButtonFace");
+  if (!v || v->type != "REG_SZ") return std::nullopt;
+  std::istringstream in(v->data);
+  int r = -1, g = -1, b = -1;
+  if (!(in >> r >> g >> b)) return std::nullopt;
+  return Image::Pixel{r, g, b};
+}
+
+}  // namespace pelmora::e2e
