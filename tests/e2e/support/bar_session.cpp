@@ -174,6 +174,29 @@ testing::AssertionResult BarSession::WaitForWindowRect(const std::function<bool(
                                      << " ms; last seen: " << (seen ? seen->Describe() : std::string("not visible"));
 }
 
+testing::AssertionResult BarSession::WaitForStableWindow(Millis settle, Millis limit) {
+  const auto start = Clock::now();
+  std::optional<Rect> held;
+  auto held_since = Clock::now();
+  while (Clock::now() - start < limit) {
+    std::optional<Rect> now = CurrentWindow();
+    if (!now) {
+      held.reset();
+    } else if (!held || now->x != held->x || now->y != held->y || now->width != held->width ||
+               now->height != held->height) {
+      held = now;
+      held_since = Clock::now();
+    } else if (Clock::now() - held_since >= settle) {
+      window_ = *held;
+      return testing::AssertionSuccess();
+    }
+    std::this_thread::sleep_for(Millis(100));
+  }
+  return testing::AssertionFailure() << "the bar's window did not keep one place and size for " << settle.count()
+                                     << " ms within " << limit.count() << " ms; last seen: "
+                                     << (held ? held->Describe() : std::string("not visible"));
+}
+
 testing::AssertionResult BarSession::Close(Millis limit) {
   if (pid_ <= 0) return testing::AssertionFailure() << "the bar was not started";
   if (!Running()) {

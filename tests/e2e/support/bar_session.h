@@ -70,6 +70,10 @@ class BarSession {
   testing::AssertionResult WaitForWindowRect(const std::function<bool(const Rect&)>& accept, Millis limit,
                                              Rect* last, const std::string& what);
 
+  // Waits (at most `limit`) until the main window has kept one rectangle for `settle`; that
+  // rectangle is then Window().
+  testing::AssertionResult WaitForStableWindow(Millis settle = Millis(600), Millis limit = Millis(15000));
+
   // The screen as it was just before Start().
   const std::optional<Image>& Background() const { return background_; }
 

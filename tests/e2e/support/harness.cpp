@@ -369,6 +369,8 @@ std::vector<XWindowInfo> FindXWindows(const std::string& wm_class) {
 }
 
 bool MovePointer(int x, int y) {
+  // `mousemove --sync` waits for the pointer to move, which it never does when it is there already.
+  if (PointerPosition() == std::make_pair(x, y)) return true;
   return Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, Millis(5000)).exit_code == 0;
 }
 
