@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them under Wine, printing their figures. Takes a few minutes: the
+# settings benchmark times 1,000 entries saved with one profile call per key (about a minute).
+# Usage: scripts/bench.sh [ini-entries]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+. scripts/lib.sh
+
+pelmora_deps
+b=${PELMORA_BUILD_ROOT:-build}
+cmake -S . -B "$b/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build "$b/win" -j "$(nproc 2>/dev/null || echo 2)"
+pelmora_start_xvfb
+export PELMORA_WINEPREFIX="$root/$b/win/wineprefix"
+pelmora_wine_env "$PELMORA_WINEPREFIX"
+trap 'wineserver -k 2>/dev/null || true; pelmora_stop_xvfb' EXIT
+
+run() {
+  echo
+  echo "== $1"
+  shift
+  tests/wine-run.sh "$@"
+}
+run "Settings file: engine against per-key profile calls" "$b/win/bench/bench_win_ini_bench.exe" "${1:-1000}"
+run "Icon lookup, 200 entries of mixed kinds" "$b/win/bench/bench_win_icon_bench.exe"
+run "Toolbar build with 1,000 entries, in-process" "$b/win/bench/bench_win_setload_bench.exe" 1000
+if [ -x bench/startup_bench.sh ]; then
+  echo
+  echo "== Start-up: process start to the bar shown, against a minimal window"
+  PELMORA_WIN_BUILD_DIR="$root/$b/win" bench/startup_bench.sh
+fi
