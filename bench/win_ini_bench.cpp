@@ -18,10 +18,13 @@
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"
 #include "storage/settings_store.h"
+#include "support/profile_calls.h"
 
 namespace {
 
 using namespace pelmora;
+using test::ProfileRead;
+using test::ProfileWriteSetting;
 
 const char* const kEntryKeys[] = {"ResX", "ResY",        "Refr", "ColorD", "ButtonNum", "CDaudio",
                                   "CDdata", "CommandLine", "ScreenSaver", "Smd", "Srcpath", "buttonCap"};
@@ -67,45 +70,6 @@ EntryTable MakeTable(int entries) {
   return table;
 }
 
-void ProfileWrite(const std::string& path, const std::string& section, const std::string& key,
-                  const std::optional<std::string>& value) {
-  ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value ? value->c_str() : nullptr, path.c_str());
-}
-
-std::string ProfileRead(const std::string& path, const std::string& section, const std::string& key) {
-  char buffer[256];
-  ::GetPrivateProfileStringA(section.c_str(), key.c_str(), "no ent", buffer, sizeof buffer, path.c_str());
-  return buffer;
-}
-
-// The save routine done one profile call per key.
-void ProfileSave(const std::string& path, const EntryTable& table, const BarWindowState& state) {
-  const int n = table.Count();
-  ProfileWrite(path, "main", "entry", FormatInt(n));
-  for (int i = 1; i <= n; ++i) {
-    const LaunchEntry& e = table[i];
-    ProfileWrite(path, "main", FormatInt(i), e.Section);
-    if (!e.Section) continue;
-    const std::string& s = *e.Section;
-    ProfileWrite(path, s, "ResX", FormatInt(e.ResX));
-    ProfileWrite(path, s, "ResY", FormatInt(e.ResY));
-    ProfileWrite(path, s, "Refr", FormatInt(e.Refr));
-    ProfileWrite(path, s, "ColorD", FormatInt(e.ColorD));
-    ProfileWrite(path, s, "ButtonNum", FormatInt(e.ButtonNum));
-    ProfileWrite(path, s, "CDaudio", FormatInt(e.CDaudio));
-    ProfileWrite(path, s, "CDdata", FormatInt(e.CDdata));
-    ProfileWrite(path, s, "CommandLine", e.CommandLine);
-    ProfileWrite(path, s, "ScreenSaver", FormatInt(e.ScreenSaver));
-    ProfileWrite(path, s, "Smd", FormatInt(e.Smd));
-    ProfileWrite(path, s, "Srcpath", e.Srcpath);
-    ProfileWrite(path, s, "buttonCap", e.buttonCap);
-  }
-  ProfileWrite(path, "main", "top", FormatSingle(state.top));
-  ProfileWrite(path, "main", "left", FormatSingle(state.left));
-  ProfileWrite(path, "main", "Width", state.bar_width);
-  ProfileWrite(path, "main", "Sound", FormatNumber(state.sound_on));
-}
-
 // What start-up reads: the keys of "main", then every entry's section name and its twelve keys.
 // Gives the number of values read, so that the reads cannot be left out.
 template <typename Read>
@@ -140,7 +104,7 @@ int main(int argc, char** argv) {
 
   // Save into a new file.
   double t = Now();
-  ProfileSave(profile_path, table, state);
+  ProfileWriteSetting(profile_path, table, state);
   const double profile_new = Now() - t;
   t = Now();
   {
@@ -153,7 +117,7 @@ int main(int argc, char** argv) {
 
   // Save the same table again over the file it made (the usual save at exit).
   t = Now();
-  ProfileSave(profile_path, table, state);
+  ProfileWriteSetting(profile_path, table, state);
   const double profile_again = Now() - t;
   t = Now();
   {

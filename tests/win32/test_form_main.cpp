@@ -16,22 +16,13 @@
 #include "storage/ini_document.h"
 #include "storage/registry_win.h"
 #include "storage/settings_file_win.h"
+#include "support/files.h"
 #include "support/system_guards.h"
 
 namespace pelmora {
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+std::string ReadAll(const std::string& path) { return test::FileBytes(path).value_or(""); }
 
 // Each test starts from a settings file it writes (or none) and removes what the bar wrote.
 class FormMainTest : public ::testing::Test {
@@ -46,7 +37,7 @@ class FormMainTest : public ::testing::Test {
     for (const char* cue : {"\\PMR101.wav", "\\PMR102.wav", "\\PMR103.wav"}) ::DeleteFileA((folder_ + cue).c_str());
   }
   FormMain& Start(const std::string& ini) {
-    if (!ini.empty()) WriteAll(IniPath(), ini);
+    if (!ini.empty()) test::PutFile(IniPath(), ini);
     form_ = FormMain::Create(::GetModuleHandleA(nullptr));
     EXPECT_NE(form_, nullptr);
     return *form_;

@@ -38,64 +38,20 @@
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"
 #include "storage/settings_store.h"
+#include "support/files.h"
+#include "support/profile_calls.h"
 
 namespace pelmora {
 namespace {
 
 using Text = std::optional<std::string>;
-
-Text FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void PutFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::FileBytes;
+using test::ProfileRead;
+using test::ProfileWrite;
+using test::ProfileWriteSetting;
+using test::PutFile;
 
 std::string Fixture(const std::string& name) { return *FileBytes(std::string(PELMORA_FIXTURES) + "/ini/" + name); }
-
-std::string ProfileRead(const std::string& path, const std::string& section, const std::string& key) {
-  std::vector<char> buffer(65536, '\0');
-  ::GetPrivateProfileStringA(section.c_str(), key.c_str(), "no ent", buffer.data(), static_cast<DWORD>(buffer.size()),
-                             path.c_str());
-  return buffer.data();
-}
-
-void ProfileWrite(const std::string& path, const std::string& section, const std::string& key, const Text& value) {
-  ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value ? value->c_str() : nullptr, path.c_str());
-}
-
-// The save routine as it was done one profile call per key.
-void ProfileWriteSetting(const std::string& path, const EntryTable& table, const BarWindowState& state) {
-  const int n = table.Count();
-  ProfileWrite(path, "main", "entry", FormatInt(n));
-  for (int i = 1; i <= n; ++i) {
-    const LaunchEntry& e = table[i];
-    ProfileWrite(path, "main", FormatInt(i), e.Section);
-    if (!e.Section) continue;
-    const std::string& s = *e.Section;
-    ProfileWrite(path, s, "ResX", FormatInt(e.ResX));
-    ProfileWrite(path, s, "ResY", FormatInt(e.ResY));
-    ProfileWrite(path, s, "Refr", FormatInt(e.Refr));
-    ProfileWrite(path, s, "ColorD", FormatInt(e.ColorD));
-    ProfileWrite(path, s, "ButtonNum", FormatInt(e.ButtonNum));
-    ProfileWrite(path, s, "CDaudio", FormatInt(e.CDaudio));
-    ProfileWrite(path, s, "CDdata", FormatInt(e.CDdata));
-    ProfileWrite(path, s, "CommandLine", e.CommandLine);
-    ProfileWrite(path, s, "ScreenSaver", FormatInt(e.ScreenSaver));
-    ProfileWrite(path, s, "Smd", FormatInt(e.Smd));
-    ProfileWrite(path, s, "Srcpath", e.Srcpath);
-    ProfileWrite(path, s, "buttonCap", e.buttonCap);
-  }
-  ProfileWrite(path, "main", "top", FormatSingle(state.top));
-  ProfileWrite(path, "main", "left", FormatSingle(state.left));
-  ProfileWrite(path, "main", "Width", state.bar_width);
-  ProfileWrite(path, "main", "Sound", FormatNumber(state.sound_on));
-}
 
 // The plain form Wine writes: no blank lines, no blanks around names, "=" and values, nothing
 // after a header's "]".

@@ -16,23 +16,14 @@
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"
 #include "storage/settings_store.h"
+#include "support/files.h"
 
 namespace pelmora {
 namespace {
 
 using namespace std::string_literals;
-
-std::optional<std::string> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void PutFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::FileBytes;
+using test::PutFile;
 
 bool IsFolder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
