@@ -422,6 +422,12 @@ std::optional<Image> CaptureScreen() {
   return img;
 }
 
+bool SaveImage(const Image& image, const std::string& ppm_path) {
+  std::string bytes = "P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n";
+  bytes.append(reinterpret_cast<const char*>(image.rgb.data()), image.rgb.size());
+  return WriteFileBytes(ppm_path, bytes);
+}
+
 bool SaveScreenshot(const std::string& png_path, const std::optional<Rect>& region) {
   std::vector<std::string> argv = {"import", "-window", "root"};
   if (region) {

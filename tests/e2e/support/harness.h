@@ -117,6 +117,8 @@ struct Image {
 std::optional<Image> CaptureScreen();
 // Saves a PNG of the whole screen (or of one region of it) for a person to look at.
 bool SaveScreenshot(const std::string& png_path, const std::optional<Rect>& region = std::nullopt);
+// Writes a capture as a binary PPM (for a look at exactly what a check saw).
+bool SaveImage(const Image& image, const std::string& ppm_path);
 
 // ---- Wine ----
 
