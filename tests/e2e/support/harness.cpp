@@ -330,6 +330,7 @@ std::string EnsureDisplay(std::string* error) {
 }
 
 std::vector<XWindowInfo> FindXWindows(const std::string& wm_class) {
+  EnsureDisplay();  // every X client and Wine process of the tests uses one display
   std::vector<XWindowInfo> found;
   RunResult ids = Run({"xdotool", "search", "--class", wm_class}, Millis(10000));
   for (const std::string& raw : Lines(ids.out)) {
@@ -369,16 +370,19 @@ std::vector<XWindowInfo> FindXWindows(const std::string& wm_class) {
 }
 
 bool MovePointer(int x, int y) {
+  EnsureDisplay();
   // `mousemove --sync` waits for the pointer to move, which it never does when it is there already.
   if (PointerPosition() == std::make_pair(x, y)) return true;
   return Run({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}, Millis(5000)).exit_code == 0;
 }
 
 bool ClickPointer(int button) {
+  EnsureDisplay();  // every X client and Wine process of the tests uses one display
   return Run({"xdotool", "click", std::to_string(button)}, Millis(5000)).exit_code == 0;
 }
 
 std::optional<std::pair<int, int>> PointerPosition() {
+  EnsureDisplay();  // every X client and Wine process of the tests uses one display
   RunResult r = Run({"xdotool", "getmouselocation", "--shell"}, Millis(5000));
   if (r.exit_code != 0) return std::nullopt;
   std::optional<int> x, y;
@@ -397,6 +401,7 @@ Image::Pixel Image::At(int x, int y) const {
 }
 
 std::optional<Image> CaptureScreen() {
+  EnsureDisplay();  // every X client and Wine process of the tests uses one display
   char tpl[] = "/tmp/pelmora-e2e-capture-XXXXXX";
   const int fd = mkstemp(tpl);
   if (fd < 0) return std::nullopt;
@@ -429,6 +434,7 @@ bool SaveImage(const Image& image, const std::string& ppm_path) {
 }
 
 bool SaveScreenshot(const std::string& png_path, const std::optional<Rect>& region) {
+  EnsureDisplay();  // every X client and Wine process of the tests uses one display
   std::vector<std::string> argv = {"import", "-window", "root"};
   if (region) {
     argv.push_back("-crop");
@@ -454,9 +460,17 @@ std::map<std::string, std::string> WineEnv() {
 }
 
 bool EnsureWinePrefix(std::string* error) {
+  EnsureDisplay();  // every X client and Wine process of the tests uses one display
   static bool ready = false;
   if (ready) return true;
-  TheOwnDisplay().used_wine = true;
+  OwnDisplay& own = TheOwnDisplay();
+  if (own.xvfb > 0 && !own.used_wine) {
+    // A Wine session of this prefix that lives on belongs to another display, maybe one that is
+    // gone: its desktop process would not serve our display. End it before the first Wine program.
+    Run({"wineserver", "-k"}, Millis(20000), SpawnOptions{WineEnv()});
+    Run({"wineserver", "-w"}, Millis(20000), SpawnOptions{WineEnv()});
+  }
+  own.used_wine = true;
   if (fs::exists(WinePrefix() + "/.pelmora-ready")) {
     ready = true;
     return true;
@@ -473,6 +487,7 @@ bool EnsureWinePrefix(std::string* error) {
 }
 
 RunResult RunWine(const std::vector<std::string>& args, Millis limit, const std::string& cwd) {
+  EnsureDisplay();  // every X client and Wine process of the tests uses one display
   std::string error;
   if (!EnsureWinePrefix(&error)) {
     RunResult r;
