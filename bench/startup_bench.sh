@@ -9,6 +9,9 @@
 # WIN_BUILD_DIR: the Windows build holding pelmora.exe and bench/bench_win_minimal_window.exe
 # (default: $PELMORA_BUILD_ROOT/win, else build/win). RUNS: measured runs of each program (default 7).
 # PELMORA_BENCH_ENTRIES sets another number of entries (0 for a bar with "Return Dfault" only).
+# PELMORA_BENCH_STRIP=1 measures copies of both programs stripped of their debug information: Wine
+# reads a MinGW image (file alignment below the page size) into private memory whole, debug
+# sections included, so a RelWithDebInfo build shows megabytes more peak memory than it ships with.
 # Uses the build's Wine prefix (PELMORA_WINEPREFIX wins) and DISPLAY, or an Xvfb of its own.
 #
 # Time: from just before `wine PROGRAM` to the first moment xdotool finds the program's visible
@@ -55,6 +58,11 @@ entries=${PELMORA_BENCH_ENTRIES:-100}
 mkdir -p "$work/bar" "$work/minimal"
 cp "$bar_exe" "$work/bar/"
 cp "$min_exe" "$work/minimal/"
+stripped=""
+if [ "${PELMORA_BENCH_STRIP:-0}" = 1 ]; then
+  x86_64-w64-mingw32-strip "$work/bar/pelmora.exe" "$work/minimal/bench_win_minimal_window.exe" || exit 2
+  stripped=" (stripped)"
+fi
 programs=('C:\windows\notepad.exe' 'C:\windows\regedit.exe' 'C:\windows\system32\winver.exe'
           'C:\windows\system32\cmd.exe' 'C:\windows\system32\taskmgr.exe' 'C:\windows\system32\write.exe')
 settings() {
@@ -115,7 +123,7 @@ run_minimal() { run_once "$work/minimal" bench_win_minimal_window.exe Minimal; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-echo "Start-up benchmark under $(wine --version 2>/dev/null), display $DISPLAY, $runs runs each"
+echo "Start-up benchmark under $(wine --version 2>/dev/null), display $DISPLAY, $runs runs each$stripped"
 # Warm-up: the Wine server and the shared libraries come up, the bar writes its sound files.
 run_minimal >/dev/null || exit 1
 run_bar >/dev/null || exit 1

@@ -2,7 +2,7 @@
 // (the test command's, or an Xvfb of our own), the build's Wine prefix, the registry through
 // `wine reg`, the pointer through xdotool and screen captures through ImageMagick's import.
 //
-// Every child is started with posix_spawn from an argument vector (no shell parses a path), and
+// Every child is started with fork and exec from an argument vector (no shell parses a path), and
 // every wait has a limit; a helper that gives up says what it waited for.
 #pragma once
 
