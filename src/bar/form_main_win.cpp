@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "bar/bar_rules.h"
 #include "bar/os_version_win.h"
@@ -253,21 +255,28 @@ void FormMain::SetLoad() {
   image_list1_.SetImageWidth(size);
   AddFirstButton();
 
-  // 7. Entries 2 to n. A failing step leaves what it would have set as it was.
+  // 7. Entries 2 to n. A failing step leaves what it would have set as it was. Repeated paths are
+  // looked up once per build.
   IconLookupCache icons;
+  std::unordered_map<std::string, std::optional<std::string>> listed_names;
+  std::vector<Toolbar::NewButton> buttons;
+  buttons.reserve(static_cast<size_t>(*n - 1));
   std::string tip;
   for (int i = 2; i <= *n; ++i) {
     LaunchEntry& entry = entries_[i];
     entry.Section = ReadIni(settings, "main", std::to_string(i));
     ReadEntryFromSection(settings, *entry.Section, entry);
-    DrawFileIcon(*entry.Srcpath, *picture1_, &icons);
+    const std::string& path = *entry.Srcpath;
+    DrawFileIcon(path, *picture1_, &icons);
     const std::string key = "tag" + std::to_string(i);
     UniqueBitmap image(picture1_->CopyImage());
     image_list1_.AddPicture(i, key, image.get(), picture1_->Background());
-    if (const auto listed = ListedName(*entry.Srcpath)) tip = ButtonLabel(*listed);
-    tl1_.AddButton(i, key, key);
-    tl1_.SetToolTipText(i, tip);
+    auto listed = listed_names.find(path);
+    if (listed == listed_names.end()) listed = listed_names.emplace(path, ListedName(path)).first;
+    if (listed->second) tip = ButtonLabel(*listed->second);
+    buttons.push_back({key, key, tip});
   }
+  tl1_.AddButtons(buttons);
   ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, TRUE, 0);
 
   // 8. The bar is as wide as one row of all buttons plus the hidden button at its right end. (Set

@@ -9,7 +9,19 @@
 namespace pelmora {
 namespace {
 
-PlaySoundFunction g_play_sound = ::PlaySoundA;
+// The sound library is loaded at the first cue, not at start-up: most starts play nothing before
+// the bar is shown, and loading it (with its codec manager) costs the start-up time.
+BOOL WINAPI PlaySoundLoadedLate(LPCSTR sound, HMODULE module, DWORD flags) {
+  static const auto play = [] {
+    const HMODULE winmm = ::LoadLibraryA("winmm.dll");  // kept loaded for the rest of the run
+    return winmm ? reinterpret_cast<PlaySoundFunction>(
+                       reinterpret_cast<void*>(::GetProcAddress(winmm, "PlaySoundA")))
+                 : nullptr;
+  }();
+  return play ? play(sound, module, flags) : FALSE;
+}
+
+PlaySoundFunction g_play_sound = PlaySoundLoadedLate;
 
 bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -61,7 +73,7 @@ void PlaySoundCue(std::int16_t cue, double sound_on) {
 
 PlaySoundFunction SetPlaySoundFunction(PlaySoundFunction play) {
   const PlaySoundFunction previous = g_play_sound;
-  g_play_sound = play ? play : ::PlaySoundA;
+  g_play_sound = play ? play : PlaySoundLoadedLate;
   return previous;
 }
 

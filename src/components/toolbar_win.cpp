@@ -2,6 +2,8 @@
 
 #include "platform/twips_win.h"
 
+#include <vector>
+
 namespace pelmora {
 
 bool Toolbar::Create(HWND parent, int control_id) {
@@ -27,15 +29,24 @@ void Toolbar::SetImageList(const ImageList* list) {
 
 bool Toolbar::AddButton(int index, const std::string& key, const std::string& image_key) {
   (void)index;  // buttons are added in index order
-  TBBUTTON b{};
-  b.iBitmap = images_ ? images_->PositionOfKey(image_key) : I_IMAGENONE;
-  if (b.iBitmap < 0) b.iBitmap = I_IMAGENONE;
-  b.idCommand = kFirstCommand + Count();
-  b.fsState = TBSTATE_ENABLED;
-  b.fsStyle = BTNS_BUTTON;
-  b.iString = -1;
-  if (!::SendMessageA(hwnd_, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&b))) return false;
-  buttons_.push_back({key, image_key, {}});
+  return AddButtons({{key, image_key, {}}});
+}
+
+bool Toolbar::AddButtons(const std::vector<NewButton>& buttons) {
+  if (buttons.empty()) return true;
+  std::vector<TBBUTTON> added(buttons.size());
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    TBBUTTON& b = added[i];
+    b.iBitmap = images_ ? images_->PositionOfKey(buttons[i].image_key) : I_IMAGENONE;
+    if (b.iBitmap < 0) b.iBitmap = I_IMAGENONE;
+    b.idCommand = kFirstCommand + Count() + static_cast<int>(i);
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = BTNS_BUTTON;
+    b.iString = -1;
+  }
+  if (!::SendMessageA(hwnd_, TB_ADDBUTTONSA, added.size(), reinterpret_cast<LPARAM>(added.data()))) return false;
+  for (const NewButton& b : buttons) buttons_.push_back({b.key, b.image_key, b.tip});
+  // Adding buttons may make the toolbar fit them to their images again; keep the bar's size.
   if (images_)
     ::SendMessageA(hwnd_, TB_SETBUTTONSIZE, 0, MAKELPARAM(images_->ImageWidth() + 8, images_->ImageHeight() + 6));
   return true;

@@ -24,6 +24,13 @@ class Toolbar {
   // 8 pixels wider and 6 pixels higher than its image.
   void SetImageList(const ImageList* list);
   bool AddButton(int index, const std::string& key, const std::string& image_key);
+  // Adds several buttons at once (the toolbar lays itself out once instead of once per button).
+  struct NewButton {
+    std::string key;
+    std::string image_key;
+    std::string tip;
+  };
+  bool AddButtons(const std::vector<NewButton>& buttons);
   void Clear();
   int Count() const { return static_cast<int>(buttons_.size()); }
   const std::string& Key(int index) const { return buttons_.at(static_cast<size_t>(index - 1)).key; }
