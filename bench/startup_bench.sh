@@ -8,7 +8,8 @@
 #
 # WIN_BUILD_DIR: the Windows build holding pelmora.exe and bench/bench_win_minimal_window.exe
 # (default: $PELMORA_BUILD_ROOT/win, else build/win). RUNS: measured runs of each program (default 7).
-# PELMORA_BENCH_ENTRIES sets another number of entries (0 for a bar with "Return Dfault" only).
+# PELMORA_BENCH_ENTRIES sets another number of entries (0 for a bar with "Return Dfault" only);
+# PELMORA_BENCH_MIX=1 mixes programs, documents and missing files (see entry_path).
 # PELMORA_BENCH_STRIP=1 measures copies of both programs stripped of their debug information: Wine
 # reads a MinGW image (file alignment below the page size) into private memory whole, debug
 # sections included, so a RelWithDebInfo build shows megabytes more peak memory than it ships with.
@@ -65,13 +66,28 @@ if [ "${PELMORA_BENCH_STRIP:-0}" = 1 ]; then
 fi
 programs=('C:\windows\notepad.exe' 'C:\windows\regedit.exe' 'C:\windows\system32\winver.exe'
           'C:\windows\system32\cmd.exe' 'C:\windows\system32\taskmgr.exe' 'C:\windows\system32\write.exe')
+# PELMORA_BENCH_MIX=1: a third programs, a third documents found by their type's association, a
+# third files that do not exist; otherwise all programs.
+documents=('txt' 'ini' 'bmp' 'htm' 'reg' 'wav')
+entry_path() {
+  local i=$1
+  if [ "${PELMORA_BENCH_MIX:-0}" != 1 ]; then
+    printf '%s' "${programs[$((i % 6))]}"
+    return
+  fi
+  case $((i % 3)) in
+    0) printf '%s' "${programs[$((i / 3 % 6))]}" ;;
+    1) printf 'C:\\users\\Public\\Documents\\document%d.%s' "$i" "${documents[$((i / 3 % 6))]}" ;;
+    *) printf 'C:\\nothing\\missing%d.exe' "$i" ;;
+  esac
+}
 settings() {
   local n=$entries i
   printf '[main]\r\nentry=%d\r\ntop=1500\r\nleft=1500\r\nWidth=\r\nSound=1\r\nIconSize=32\r\n' $((n + 1))
   for ((i = 2; i <= n + 1; i++)); do printf '%d=entry%d\r\n' "$i" "$i"; done
   for ((i = 2; i <= n + 1; i++)); do
     printf '[entry%d]\r\nResX=1024\r\nResY=768\r\nRefr=60\r\nColorD=16\r\nButtonNum=%d\r\nCDaudio=0\r\nCDdata=0\r\n' "$i" "$i"
-    printf 'CommandLine=no ent\r\nScreenSaver=0\r\nSmd=1\r\nSrcpath=%s\r\nbuttonCap=no ent\r\n' "${programs[$((i % 6))]}"
+    printf 'CommandLine=no ent\r\nScreenSaver=0\r\nSmd=1\r\nSrcpath=%s\r\nbuttonCap=no ent\r\n' "$(entry_path "$i")"
   done
 }
 settings > "$work/settings.ini"

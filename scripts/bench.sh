@@ -28,5 +28,8 @@ run "Toolbar build with 1,000 entries, in-process" "$b/win/bench/bench_win_setlo
 if [ -x bench/startup_bench.sh ]; then
   echo
   echo "== Start-up: process start to the bar shown, against a minimal window"
-  PELMORA_WIN_BUILD_DIR="$root/$b/win" bench/startup_bench.sh
+  bench/startup_bench.sh "$root/$b/win"
+  echo
+  echo "== Start-up with 200 entries of mixed kinds (programs, documents, missing files)"
+  PELMORA_BENCH_ENTRIES=200 PELMORA_BENCH_MIX=1 bench/startup_bench.sh "$root/$b/win"
 fi
