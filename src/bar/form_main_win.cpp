@@ -396,8 +396,9 @@ void FormMain::OnResize() {
   const double width = Width();
   if (bar_expanded_) bar_width_ = FormatNumber(width);
   label1_caption_ = TitleStripText(width);
-  if (width < 500) SetWidth(500);
-  if (Height() < 500) SetHeight(500);
+  // The minimum is rounded up to whole pixels, so that the bar is never narrower than 500 twips.
+  if (width < kMinSize) SetWidth(std::ceil(kMinSize / TwipsPerPixelX()) * TwipsPerPixelX());
+  if (Height() < kMinSize) SetHeight(std::ceil(kMinSize / TwipsPerPixelY()) * TwipsPerPixelY());
   LayoutToolbar();
   ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -501,6 +502,9 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
 }
 
 void FormMain::Show(int show_command) {
+  // A window runs its resize handling when it is first shown, whether or not its size changed:
+  // the strip's text follows the width from the start.
+  OnResize();
   ::ShowWindow(hwnd_, show_command);
   ::UpdateWindow(hwnd_);
 }

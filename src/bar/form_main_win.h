@@ -23,6 +23,7 @@ class FormMain {
   static constexpr double kCommand1Width = 492;  // the hidden "Add" button at the bar's right end
   static constexpr double kDesignWidth = 1260;
   static constexpr double kDesignHeight = 900;
+  static constexpr double kMinSize = 500;  // the smallest width and height the resize handling allows
   static constexpr const char* kWindowClass = "PelmoraBar";
   static constexpr const char* kWindowTitle = "Pelmora";
 

@@ -69,6 +69,14 @@ TEST_F(FormMainTest, FirstStartWritesTheFirstSettingsFileAndHasOnlyTheReturnButt
   EXPECT_EQ(bar.Left(), 0);
   EXPECT_EQ(bar.Top(), 0);
   EXPECT_EQ(ReadAll(IniPath()), "[main]\r\nentry=1\r\ntop=0\r\nleft=0\r\nWidth=\r\nSound=1\r\n");
+  EXPECT_EQ(bar.Label1Caption(), "   Pelmor");  // the design text until the window is shown
+  bar.Show(SW_SHOWNOACTIVATE);
+  EXPECT_EQ(bar.Label1Caption(), "   Pelmora");  // the bar is 1,260 twips wide
+  bar.SetWidth(600);
+  EXPECT_EQ(bar.Label1Caption(), "   P.M.R");
+  bar.SetWidth(300);  // the resize handling keeps 500 x 500 twips at least
+  EXPECT_GE(bar.Width(), 500);
+  EXPECT_LT(bar.Width(), 500 + 15);
   for (const auto& [cue, size] : {std::pair{"\\PMR101.wav", 632}, {"\\PMR102.wav", 632}, {"\\PMR103.wav", 472}})
     EXPECT_EQ(ReadAll(folder_ + cue).size(), static_cast<size_t>(size)) << cue;
 }
