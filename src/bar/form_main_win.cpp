@@ -203,8 +203,7 @@ void FormMain::Load() {
   const StartPosition at =
       PlaceAtStart(ParseNumber(ReadIni(settings, "main", "top")), ParseNumber(ReadIni(settings, "main", "left")),
                    ScreenHeightTwips(), ScreenWidthTwips(), Height(), Width());
-  SetTop(at.top);
-  SetLeft(at.left);
+  SetBounds(at.left, at.top, Width(), Height());  // Top, then Left, in one move
   home_top_ = at.top;
   home_left_ = at.left;
 

@@ -7,8 +7,11 @@
 namespace pelmora {
 
 bool Toolbar::Create(HWND parent, int control_id) {
+  // Not a flat toolbar: a flat one paints its parent's background behind every button, which
+  // with a hundred buttons costs more than all the rest of showing the bar. The buttons' face is
+  // the button-face colour, the bar's colour key, so they look the same.
   hwnd_ = ::CreateWindowExA(0, TOOLBARCLASSNAMEA, "",
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_FLAT | TBSTYLE_WRAPABLE |
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TBSTYLE_WRAPABLE |
                                 TBSTYLE_TOOLTIPS | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER,
                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id)),
                             reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
