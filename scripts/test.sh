@@ -34,7 +34,7 @@ ctest --test-dir "$b/native" --output-on-failure -L e2e 2>&1 | tee -a "$log" || 
 
 # One closing line over all tiers.
 summary=$(awk '/tests passed, [0-9]+ tests failed out of/ {
-    for (i = 1; i <= NF; i++) { if ($i == "failed") f += $(i - 1); if ($i == "of") t += $(i + 1) } }
+    for (i = 1; i <= NF; i++) { if ($i == "failed") f += $(i - 2); if ($i == "of") t += $(i + 1) } }
   END { printf "%d passed, %d failed", t - f, f }' "$log")
 rm -f "$log"
 echo

@@ -28,7 +28,8 @@ int ToolbarImageSize(std::string_view icon_size_text) { return ImageSize(icon_si
 
 StartPosition PlaceAtStart(double stored_top, double stored_left, double screen_height, double screen_width,
                            double window_height, double window_width) {
-  StartPosition p{stored_top, stored_left};
+  // A value beyond any number (only a hand-edited file holds one) counts as 0.
+  StartPosition p{std::isfinite(stored_top) ? stored_top : 0, std::isfinite(stored_left) ? stored_left : 0};
   if (p.top > screen_height) p.top = screen_height - window_height;
   if (p.left > screen_width) p.left = screen_width - window_width;
   return p;

@@ -39,7 +39,8 @@ int StartupImageSize(std::string_view icon_size_text);
 int ToolbarImageSize(std::string_view icon_size_text);
 
 // The stored position at start-up: a top beyond the screen's height moves the bar up so that its
-// bottom meets the screen's bottom; likewise for left. Negative values are used as they are.
+// bottom meets the screen's bottom; likewise for left. Negative values are used as they are; a value
+// beyond any number counts as 0.
 struct StartPosition {
   double top, left;
 };

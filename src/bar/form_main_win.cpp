@@ -93,6 +93,7 @@ HFONT CreateLabelFont() {
 FormMain::FormMain(HINSTANCE instance) : instance_(instance) {}
 
 FormMain::~FormMain() {
+  tray1_.set_intray(false);  // while the window the icon reports to still exists
   if (hwnd_) {
     ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     ::DestroyWindow(hwnd_);
@@ -153,6 +154,7 @@ void FormMain::Load() {
   // 2. Sound: an absent key (or the text "no ent") means on.
   const std::string sound = ReadIni(settings, "main", "Sound");
   sound_on_ = sound == "no ent" ? 1 : ParseNumber(sound);
+  if (!std::isfinite(sound_on_)) sound_on_ = 1;  // "1e999" is not 0: on, and saved as "1"
 
   // 3. Half transparency on the NT family from version 5 on, keyed on the button-face colour.
   if (IsLayeredSystem()) {
@@ -165,7 +167,7 @@ void FormMain::Load() {
 
   // 4. The remembered width.
   const double width = ParseNumber(ReadIni(settings, "main", "Width"));
-  if (width != 0) {
+  if (width != 0 && std::isfinite(width)) {
     bar_width_ = FormatNumber(width);
     SetWidth(width);
   }
@@ -198,6 +200,7 @@ void FormMain::Load() {
   // 9. Entries 2 and up, and their buttons.
   SetLoad();
   ProcessPendingEvents();
+  if (unloaded_) return;  // the events that ran closed the bar: it has saved and ended
 
   // 10. Position.
   const StartPosition at =
@@ -322,15 +325,18 @@ void FormMain::ButtonClick(int index) {
   ApplyEntrySwitches(entries_[index]);
   if (index > 1) {
     ProcessPendingEvents();
+    if (unloaded_) return;  // the bar was closed meanwhile: it has saved and ended
     // The entry is looked up again: the events that just ran may have changed the table.
     if (entries_.Has(index)) RunEntryProgram(hwnd_, entries_[index].Srcpath.value_or(""), entries_[index].Smd);
   }
   tl1_.Refresh();
   ProcessPendingEvents();
+  if (unloaded_) return;
   CheckMePos();
 }
 
 void FormMain::CheckMePos() {
+  if (!hwnd_) return;
   ::InvalidateRect(hwnd_, nullptr, TRUE);
   ::UpdateWindow(hwnd_);
   tl1_.Refresh();
@@ -391,6 +397,7 @@ void FormMain::LayoutToolbar() {
 // The resize handling: the strip's text follows the width, the width of the expanded bar is
 // remembered, and the window keeps a minimum size of 500 x 500 twips.
 void FormMain::OnResize() {
+  if (!hwnd_) return;
   if (::IsIconic(hwnd_) || ::IsZoomed(hwnd_)) return;
   const double width = Width();
   if (bar_expanded_) bar_width_ = FormatNumber(width);
@@ -512,6 +519,7 @@ int RunBar(HINSTANCE instance, int show) {
   ::SetProcessDPIAware();
   std::unique_ptr<FormMain> form = FormMain::Create(instance);
   if (!form) return 1;
+  if (!form->hwnd()) return 0;  // closed during its start-up: already saved
   form->Show(show == SW_HIDE ? SW_SHOWNORMAL : show);
   MSG msg;
   while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -21,8 +21,14 @@ inline double TwipsPerPixelY() {
   return 1440.0 / (dpi > 0 ? dpi : 96);
 }
 
-inline int TwipsToPixelsX(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelX())); }
-inline int TwipsToPixelsY(double twips) { return static_cast<int>(std::lround(twips / TwipsPerPixelY())); }
+// Pixels are held to +-100,000,000 so that a hand-edited size or position far beyond any screen
+// cannot overflow the conversion.
+inline int ClampedPixels(double px) {
+  if (!(px == px)) return 0;  // NaN
+  return static_cast<int>(std::lround(px < -1e8 ? -1e8 : (px > 1e8 ? 1e8 : px)));
+}
+inline int TwipsToPixelsX(double twips) { return ClampedPixels(twips / TwipsPerPixelX()); }
+inline int TwipsToPixelsY(double twips) { return ClampedPixels(twips / TwipsPerPixelY()); }
 inline double PixelsToTwipsX(int px) { return px * TwipsPerPixelX(); }
 inline double PixelsToTwipsY(int px) { return px * TwipsPerPixelY(); }
 

@@ -84,12 +84,16 @@ IniDocument LoadIniFile(const std::string& path) {
   return doc ? std::move(*doc) : IniDocument{};
 }
 
+std::string SaveTemporaryPath(const std::string& path) {
+  return path + "." + std::to_string(::GetCurrentProcessId()) + ".tmp";
+}
+
 bool SaveIniFile(const std::string& path, const IniDocument& doc) {
   // A read-only settings file stays as it is, as it does for the profile functions. Windows'
   // rename refuses to replace it anyway; Wine's would not.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-  const std::string temp = path + ".tmp";
+  const std::string temp = SaveTemporaryPath(path);
   bool written = false;
   try {
     const std::string bytes = doc.Serialize();

@@ -21,6 +21,11 @@ std::optional<IniDocument> TryLoadIniFile(const std::string& path);
 // Gives false, with the old file intact and no temporary file left, when any step fails.
 bool SaveIniFile(const std::string& path, const IniDocument& doc);
 
+// The temporary file a save of this process writes beside `path` before renaming it over the
+// settings file. It is named after the process, so that two copies of the bar closing at the same
+// moment (both sharing one settings file) never write or remove each other's temporary file.
+std::string SaveTemporaryPath(const std::string& path);
+
 // One value of the file at `path` as ReadIni gives it ("no ent" when missing).
 std::string ReadIniFile(const std::string& path, const std::string& section, const std::string& key);
 // Loads the file at `path`, writes one key (an unset value removes it) and saves the file when

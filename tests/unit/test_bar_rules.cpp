@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "bar/bar_rules.h"
 #include "storage/ini_document.h"
 
@@ -37,7 +39,8 @@ TEST(BarRules, StartPosition) {
     double top, left, want_top, want_left;
   };
   for (const Case c : {Case{0, 0, 0, 0}, Case{8641, 0, 7740, 0}, Case{8640, 11520, 8640, 11520},
-                       Case{100, 11521, 100, 10520}, Case{-300, -20, -300, -20}, Case{8000, 100, 8000, 100}}) {
+                       Case{100, 11521, 100, 10520}, Case{-300, -20, -300, -20}, Case{8000, 100, 8000, 100},
+                       Case{HUGE_VAL, -HUGE_VAL, 0, 0}}) {
     const StartPosition p = PlaceAtStart(c.top, c.left, 8640, 11520, 900, 1000);
     EXPECT_EQ(p.top, c.want_top) << c.top;
     EXPECT_EQ(p.left, c.want_left) << c.left;

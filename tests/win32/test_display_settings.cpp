@@ -52,17 +52,19 @@ TEST(GetDesktopRect, IsTheScreenInPixels) {
 TEST(ApplyDisplayMode, SwitchesTheDepthForGoodAndBack) {
   DisplayModeGuard guard;
   const Mode start = Of(guard.saved());
-  ASSERT_EQ(start.bpp, 32u) << "the screen is expected to start at 32 bits per pixel";
+  // Whatever depth the display starts at (an interrupted run may have stored another one), switch
+  // to the other of 32 and 16 and back.
+  const DWORD other = start.bpp == 16 ? 32 : 16;
   const auto w = static_cast<std::int32_t>(start.width);
   const auto h = static_cast<std::int32_t>(start.height);
 
-  ASSERT_EQ(ApplyDisplayMode(w, h, 0, 16), DISP_CHANGE_SUCCESSFUL);
-  EXPECT_EQ(Of(CurrentMode()), (Mode{start.width, start.height, 16}));
-  EXPECT_EQ(Of(StoredMode()).bpp, 16u) << "a launch stores the mode";
+  ASSERT_EQ(ApplyDisplayMode(w, h, 0, static_cast<std::int32_t>(other)), DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(Of(CurrentMode()), (Mode{start.width, start.height, other}));
+  EXPECT_EQ(Of(StoredMode()).bpp, other) << "a launch stores the mode";
 
-  ASSERT_EQ(ApplyDisplayMode(w, h, 0, 32), DISP_CHANGE_SUCCESSFUL);
+  ASSERT_EQ(ApplyDisplayMode(w, h, 0, static_cast<std::int32_t>(start.bpp)), DISP_CHANGE_SUCCESSFUL);
   EXPECT_EQ(Of(CurrentMode()), start);
-  EXPECT_EQ(Of(StoredMode()).bpp, 32u);
+  EXPECT_EQ(Of(StoredMode()).bpp, start.bpp);
 }
 
 TEST(ApplyDisplayMode, NumbersBelowTheirThresholdsKeepTheModeInUse) {

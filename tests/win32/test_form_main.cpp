@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 
 #include "bar/bar_rules.h"
 #include "bar/form_main_win.h"
+#include "bar/sound_cues_win.h"
 #include "launch/display_settings_win.h"
 #include "platform/program_folder_win.h"
 #include "storage/ini_document.h"
@@ -28,11 +31,14 @@ std::string ReadAll(const std::string& path) { return test::FileBytes(path).valu
 class FormMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::DeleteFileA(IniPath().c_str());
     folder_ = ProgramFolder();
+    RemoveWhatTheBarWrites();
   }
   void TearDown() override {
     form_.reset();
+    RemoveWhatTheBarWrites();
+  }
+  void RemoveWhatTheBarWrites() {
     ::DeleteFileA(IniPath().c_str());
     for (const char* cue : {"\\PMR101.wav", "\\PMR102.wav", "\\PMR103.wav"}) ::DeleteFileA((folder_ + cue).c_str());
   }
@@ -223,28 +229,78 @@ TEST_F(FormMainTest, ButtonClickLaunchesTheEntryAndReturnDfaultRestores) {
   ASSERT_TRUE(::CopyFileA(fixtures, recorder.c_str(), FALSE)) << fixtures;
   ::DeleteFileA(log.c_str());
 
-  FormMain& bar = Start("[main]\r\nentry=2\r\n2=rec\r\n[rec]\r\nSrcpath=" + recorder +
-                        "\r\nSmd=2\r\nColorD=16\r\nCDdata=1\r\nScreenSaver=0\r\n");
-  const std::int32_t start_depth = bar.Entries()[1].ColorD;
-  ASSERT_EQ(start_depth, 32);
+  const DWORD start_depth = test::CurrentMode().dmBitsPerPel;
+  const DWORD entry_depth = start_depth == 16 ? 32 : 16;
+  FormMain& bar = Start("[main]\r\nentry=2\r\n2=rec\r\n[rec]\r\nSrcpath=" + recorder + "\r\nSmd=2\r\nColorD=" +
+                        std::to_string(entry_depth) + "\r\nCDdata=1\r\nScreenSaver=0\r\n");
+  ASSERT_EQ(bar.Entries()[1].ColorD, static_cast<std::int32_t>(start_depth));
   bar.ButtonClick(2);
   for (int i = 0; i < 100 && ReadAll(log).empty(); ++i) ::Sleep(100);
   EXPECT_NE(ReadAll(log).find("|show=6|"), std::string::npos) << ReadAll(log);  // minimised
-  EXPECT_EQ(test::CurrentMode().dmBitsPerPel, 16u);
+  EXPECT_EQ(test::CurrentMode().dmBitsPerPel, entry_depth);
   EXPECT_EQ(ReadRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive"), "0");
   EXPECT_EQ(ReadRegString(kHkeyLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Cdrom", "AutoRun"), "\x01");
 
   ::DeleteFileA(log.c_str());
+  // Entry 1 is given a program here so that starting it would show: "Return Dfault" starts nothing.
+  bar.Entries()[1].Srcpath = recorder;
+  bar.Entries()[1].Smd = 1;
   bar.ButtonClick(1);
-  ::Sleep(500);
-  EXPECT_EQ(ReadAll(log), "");  // nothing started
-  EXPECT_EQ(test::CurrentMode().dmBitsPerPel, static_cast<DWORD>(start_depth));
+  EXPECT_EQ(test::CurrentMode().dmBitsPerPel, start_depth);
   EXPECT_EQ(ReadRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive"), "1");
   EXPECT_EQ(ReadRegString(kHkeyLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Cdrom", "AutoRun"), "");
+  // A later click on the entry starts it once more: its line is the only one in the log.
+  bar.ButtonClick(2);
+  for (int i = 0; i < 100 && ReadAll(log).empty(); ++i) ::Sleep(100);
+  ::Sleep(300);
+  const std::string lines = ReadAll(log);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+  EXPECT_NE(lines.find("|show=6|"), std::string::npos) << lines;
   form_.reset();
   ::DeleteFileA(recorder.c_str());
   ::DeleteFileA(log.c_str());
   ::RemoveDirectoryA((folder_ + "\\fixtures").c_str());
+}
+
+TEST_F(FormMainTest, CheckMePosPullsTheBarBackOnScreenAndMakesThatHome) {
+  FormMain& bar = Start("");
+  const double screen_w = ::GetSystemMetrics(SM_CXSCREEN) * 15.0;
+  const double screen_h = ::GetSystemMetrics(SM_CYSCREEN) * 15.0;
+  bar.SetLeft(screen_w + 3000);
+  bar.SetTop(screen_h - 150);
+  bar.CheckMePos();
+  EXPECT_NEAR(bar.Left(), screen_w - bar.Width(), 15);
+  EXPECT_NEAR(bar.Top(), screen_h - bar.Height(), 15);
+  EXPECT_EQ(bar.HomeLeft(), screen_w - bar.Width());
+  EXPECT_EQ(bar.HomeTop(), screen_h - bar.Height());
+  bar.SetLeft(-600);
+  bar.SetTop(-300);
+  bar.CheckMePos();  // left and top edges that are negative stay
+  EXPECT_EQ(bar.Left(), -600);
+  EXPECT_EQ(bar.Top(), -300);
+}
+
+// Records the cues a click plays.
+std::vector<std::string> g_played;
+BOOL WINAPI RecordCue(LPCSTR sound, HMODULE, DWORD) {
+  g_played.push_back(sound);
+  return TRUE;
+}
+
+TEST_F(FormMainTest, AClickPlaysCue101UnlessSoundIsOff) {
+  const PlaySoundFunction before = SetPlaySoundFunction(RecordCue);
+  for (const auto& [sound, plays] : {std::pair{"1", true}, {"0", false}}) {
+    SCOPED_TRACE(sound);
+    g_played.clear();
+    FormMain& bar = Start(std::string("[main]\r\nSound=") + sound + "\r\n");
+    bar.Entries()[1].ColorD = 0;  // keep the display as it is: all values below their thresholds
+    bar.Entries()[1].ResX = bar.Entries()[1].ResY = bar.Entries()[1].Refr = 0;
+    bar.ButtonClick(1);
+    ASSERT_EQ(g_played.size(), plays ? 1u : 0u);
+    if (plays) EXPECT_EQ(g_played[0], folder_ + "\\PMR101.wav");
+    form_.reset();
+  }
+  SetPlaySoundFunction(before);
 }
 
 // The layered window: the button-face colour as key and alpha 128 on the NT family from version 5
@@ -253,6 +309,8 @@ constexpr const char* kChildMode = "PELMORA_TEST_WIN95_CHILD";
 
 TEST_F(FormMainTest, HalfTransparentOnNtFamily) {
   if (std::getenv(kChildMode)) GTEST_SKIP() << "runs in the parent";
+  test::RegistryValueGuard face(HKEY_CURRENT_USER, "Control Panel\\Colors", "ButtonFace");
+  ::RegSetKeyValueA(HKEY_CURRENT_USER, "Control Panel\\Colors", "ButtonFace", REG_SZ, "001 002 003", 12);
   FormMain& bar = Start("");
   ASSERT_TRUE(bar.IsLayered());
   COLORREF key = 0;
@@ -261,7 +319,8 @@ TEST_F(FormMainTest, HalfTransparentOnNtFamily) {
   ASSERT_TRUE(::GetLayeredWindowAttributes(bar.hwnd(), &key, &alpha, &flags));
   EXPECT_EQ(alpha, 128);
   EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
-  EXPECT_EQ(key, bar.BackColor());
+  EXPECT_EQ(key, RGB(1, 2, 3));  // the colour "ButtonFace" names
+  EXPECT_EQ(bar.BackColor(), key);
   EXPECT_NE(::GetWindowLongA(bar.hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
 }
 
@@ -306,6 +365,8 @@ TEST(FormMainWin95, OpaqueOnWindows95Family) {
   }
   ::RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
   ::DeleteFileA(IniPath().c_str());
+  const std::string folder = ProgramFolder();
+  for (const char* cue : {"\\PMR101.wav", "\\PMR102.wav", "\\PMR103.wav"}) ::DeleteFileA((folder + cue).c_str());
   ASSERT_TRUE(started);
   EXPECT_EQ(code, 0u) << "the Windows 95 run failed; its output is above";
 }

@@ -45,7 +45,7 @@ class SettingsFile : public ::testing::Test {
     ::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::RemoveDirectoryA(path_.c_str());
     ::DeleteFileA(path_.c_str());
-    ::DeleteFileA((path_ + ".tmp").c_str());
+    ::DeleteFileA(SaveTemporaryPath(path_).c_str());
     ::RemoveDirectoryA(dir_.c_str());
   }
 
@@ -176,10 +176,10 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   ExpectNoStrayFiles();
 
   // The temporary file cannot be made.
-  ASSERT_TRUE(::CreateDirectoryA((path_ + ".tmp").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryA(SaveTemporaryPath(path_).c_str(), nullptr));
   EXPECT_FALSE(SaveIniFile(path_, NewContent()));
   EXPECT_EQ(FileBytes(path_), kOldFile);
-  ASSERT_TRUE(::RemoveDirectoryA((path_ + ".tmp").c_str()));
+  ASSERT_TRUE(::RemoveDirectoryA(SaveTemporaryPath(path_).c_str()));
 
   // The folder does not exist.
   const std::string nowhere = dir_ + "\\missing\\pelmora.ini";
@@ -189,7 +189,7 @@ TEST_F(SettingsFile, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 
 TEST_F(SettingsFile, StaleTemporaryFileFromAnInterruptedSaveIsReplaced) {
   PutFile(path_, kOldFile);
-  PutFile(path_ + ".tmp", "[main]\r\nentry=half writ");
+  PutFile(SaveTemporaryPath(path_), "[main]\r\nentry=half writ");
   EXPECT_EQ(LoadIniFile(path_).Serialize(), kOldFile);
   ASSERT_TRUE(SaveIniFile(path_, NewContent()));
   EXPECT_EQ(FileBytes(path_), "[main]\r\nentry=3\r\n");

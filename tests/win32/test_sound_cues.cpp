@@ -106,14 +106,14 @@ TEST(SoundFiles, AFolderThatCannotTakeThemIsPassedOverQuietly) {
 }
 
 TEST(SoundFiles, ExtractSoundFilesWritesBesideTheProgram) {
+  // Files left beside the test program by other tests would make this pass without a write.
   const std::string folder = ProgramFolder();
-  bool existed[3];
-  for (int n = 101; n <= 103; ++n) existed[n - 101] = Exists(SoundFilePath(folder, static_cast<std::int16_t>(n)));
+  for (int n = 101; n <= 103; ++n) ::DeleteFileA(SoundFilePath(folder, static_cast<std::int16_t>(n)).c_str());
   ExtractSoundFiles();
   for (int n = 101; n <= 103; ++n) {
     const std::string path = SoundFilePath(folder, static_cast<std::int16_t>(n));
     EXPECT_EQ(FileBytes(path), ResourceBytes(n));
-    if (!existed[n - 101]) ::DeleteFileA(path.c_str());
+    ::DeleteFileA(path.c_str());
   }
 }
 
