@@ -22,7 +22,9 @@ pelmora_deps() {
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
   [ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
   command -v flock >/dev/null || need+=(util-linux)
-  fc-list 2>/dev/null | grep -qi dejavu || need+=(fonts-dejavu-core)
+  command -v pgrep >/dev/null || need+=(procps)
+  command -v fc-list >/dev/null || need+=(fontconfig)
+  [ -d /usr/share/fonts/truetype/dejavu ] || need+=(fonts-dejavu-core)
   if [ ${#need[@]} -gt 0 ]; then
     echo "Installing: ${need[*]}"
     export DEBIAN_FRONTEND=noninteractive

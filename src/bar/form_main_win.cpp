@@ -16,6 +16,7 @@
 #include "launch/run_program_win.h"
 #include "platform/handles_win.h"
 #include "platform/pending_events_win.h"
+#include "platform/program_folder_win.h"
 #include "platform/twips_win.h"
 #include "resources/resource_ids.h"
 #include "storage/ini_document.h"
@@ -47,11 +48,6 @@ std::optional<std::string> ListedName(const std::string& path) {
   if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
     return std::string();
   return std::string(found.cFileName);
-}
-
-bool FileExists(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 HFONT CreateLabelFont() {
@@ -271,7 +267,7 @@ void FormMain::SetLoad() {
     const std::string& path = *entry.Srcpath;
     DrawFileIcon(path, *picture1_, &icons);
     const std::string key = "tag" + std::to_string(i);
-    UniqueBitmap image(picture1_->CopyImage());
+    UniqueBitmap image(FitImageToSquare(*picture1_, image_list1_.ImageWidth()));
     image_list1_.AddPicture(i, key, image.get(), picture1_->Background());
     auto listed = listed_names.find(path);
     if (listed == listed_names.end()) listed = listed_names.emplace(path, ListedName(path)).first;

@@ -23,7 +23,6 @@ BOOL WINAPI PlaySoundLoadedLate(LPCSTR sound, HMODULE module, DWORD flags) {
 
 PlaySoundFunction g_play_sound = PlaySoundLoadedLate;
 
-bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // Writes the bytes to a new file; a file that appears meanwhile is not overwritten (CREATE_NEW),
 // and a file left half-written by a failed write is removed, so that the next start writes it

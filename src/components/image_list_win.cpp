@@ -25,20 +25,19 @@ void ImageList::SetImageWidth(int px) {
   Recreate();
 }
 
-bool ImageList::Place(int index, const std::string& key, int position) {
+bool ImageList::Place(const std::string& key, int position) {
   // The bar adds images in index order (1, 2, 3 ...), so the list's own position follows the index.
-  (void)index;
   if (position < 0) return false;
   keys_.push_back(key);
   return true;
 }
 
-bool ImageList::AddPicture(int index, const std::string& key, HBITMAP picture, COLORREF transparent) {
+bool ImageList::AddPicture(int /*index: added in index order*/, const std::string& key, HBITMAP picture, COLORREF transparent) {
   if (!list_ || !picture) return false;
   BITMAP info{};
   if (!::GetObject(picture, sizeof info, &info)) return false;
   if (info.bmWidth == width_ && info.bmHeight == height_)
-    return Place(index, key, ::ImageList_AddMasked(list_.get(), picture, transparent));
+    return Place(key, ::ImageList_AddMasked(list_.get(), picture, transparent));
   UniqueMemDc source(::CreateCompatibleDC(nullptr));
   if (!source) return false;
   UniqueBitmap fitted;
@@ -47,12 +46,12 @@ bool ImageList::AddPicture(int index, const std::string& key, HBITMAP picture, C
     fitted.reset(ResampleToBitmap(source.get(), info.bmWidth, info.bmHeight, width_, height_));
   }
   if (!fitted) return false;
-  return Place(index, key, ::ImageList_AddMasked(list_.get(), fitted.get(), transparent));
+  return Place(key, ::ImageList_AddMasked(list_.get(), fitted.get(), transparent));
 }
 
-bool ImageList::AddIcon(int index, const std::string& key, HICON icon) {
+bool ImageList::AddIcon(int /*index: added in index order*/, const std::string& key, HICON icon) {
   if (!list_ || !icon) return false;
-  return Place(index, key, ::ImageList_ReplaceIcon(list_.get(), -1, icon));
+  return Place(key, ::ImageList_ReplaceIcon(list_.get(), -1, icon));
 }
 
 void ImageList::Clear() {

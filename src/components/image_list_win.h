@@ -34,7 +34,7 @@ class ImageList {
 
  private:
   void Recreate();
-  bool Place(int index, const std::string& key, int position);
+  bool Place(const std::string& key, int position);
 
   UniqueImageList list_;
   std::vector<std::string> keys_;

@@ -6,7 +6,7 @@
 
 namespace pelmora {
 
-std::string ProgramFolder() {
+std::string ProgramPath() {
   // GetModuleFileNameA truncates silently when the buffer is too small: grow it until the name
   // fits.
   std::vector<char> buffer(MAX_PATH);
@@ -18,9 +18,18 @@ std::string ProgramFolder() {
     if (buffer.size() >= 32768) break;
     buffer.resize(buffer.size() * 2);
   }
-  std::string path(buffer.data(), length);
+  return std::string(buffer.data(), length);
+}
+
+std::string ProgramFolder() {
+  const std::string path = ProgramPath();
   const auto slash = path.find_last_of('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool FileExists(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace pelmora

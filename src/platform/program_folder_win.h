@@ -1,11 +1,17 @@
-// The folder that holds the running executable.
+// Where the program lives: its settings file and sound files sit beside the executable.
 #pragma once
 #include <string>
 
 namespace pelmora {
 
-// The folder of the running program's executable, without a trailing "\" (for a program in a
-// drive's root, "C:"), so that callers append "\" and a file name.
+// The executable's full path (empty when the system cannot give it).
+std::string ProgramPath();
+
+// The folder that holds the executable, without a trailing "\" (a program in a drive's root gives
+// "C:").
 std::string ProgramFolder();
+
+// Whether a file (not a folder) is at `path`.
+bool FileExists(const std::string& path);
 
 }  // namespace pelmora

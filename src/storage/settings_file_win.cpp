@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/handles_win.h"
+#include "platform/program_folder_win.h"
 
 namespace pelmora {
 namespace {
@@ -13,7 +14,6 @@ namespace {
 // A settings file is a few hundred kilobytes at most; anything far larger is not read (and so
 // never replaced by a save).
 constexpr LONGLONG kLargestFile = 256LL * 1024 * 1024;
-constexpr DWORD kLongestModulePath = 32768;
 constexpr DWORD kChunk = 1 << 20;
 
 bool ReadWhole(HANDLE file, std::string& bytes) {
@@ -43,16 +43,7 @@ bool WriteWhole(HANDLE file, const std::string& bytes) {
 }  // namespace
 
 std::string IniPath() {
-  std::string module(MAX_PATH, '\0');
-  for (;;) {
-    const DWORD size = static_cast<DWORD>(module.size());
-    const DWORD length = ::GetModuleFileNameA(nullptr, module.data(), size);
-    if (length < size || size >= kLongestModulePath) {
-      module.resize(std::min(length, size));
-      break;
-    }
-    module.resize(size * 2);  // the path was cut: try again with room for it
-  }
+  const std::string module = ProgramPath();
   const size_t slash = module.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? std::string(".") : module.substr(0, slash);
   std::string name = slash == std::string::npos ? module : module.substr(slash + 1);

@@ -452,7 +452,8 @@ std::map<std::string, std::string> WineEnv() {
   std::map<std::string, std::string> env = {
       {"WINEPREFIX", WinePrefix()},
       {"WINEDEBUG", "-all"},
-      {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"},
+      // As scripts/lib.sh sets it for every other Wine program of the tests.
+      {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d"},
       {"WINEARCH", "win64"},
   };
   if (const char* d = std::getenv("DISPLAY")) env["DISPLAY"] = d;
