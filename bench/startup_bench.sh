@@ -141,14 +141,17 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) print 0; else if (NR
 
 echo "Start-up benchmark under $(wine --version 2>/dev/null), display $DISPLAY, $runs runs each$stripped"
 # Warm-up: the Wine server and the shared libraries come up, the bar writes its sound files.
-run_minimal >/dev/null || exit 1
-run_bar >/dev/null || exit 1
+# The first Wine program of a session sometimes ends before its window appears while the session
+# comes up: such a run is tried again.
+retry() { "$@" || "$@" || "$@"; }
+retry run_minimal >/dev/null || exit 1
+retry run_bar >/dev/null || exit 1
 
 min_ms=() min_kb=() bar_ms=() bar_kb=()
 for ((r = 1; r <= runs; r++)); do
-  read -r ms kb < <(run_minimal) || exit 1
+  read -r ms kb < <(retry run_minimal) || exit 1
   min_ms+=("$ms") min_kb+=("$kb")
-  read -r ms kb < <(run_bar) || exit 1
+  read -r ms kb < <(retry run_bar) || exit 1
   bar_ms+=("$ms") bar_kb+=("$kb")
 done
 

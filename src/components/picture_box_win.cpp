@@ -22,9 +22,13 @@ HBITMAP ResampleToBitmap(HDC source, int source_width, int source_height, int wi
   if (!fitted || !target) return nullptr;
   {
     SelectedObject selected(target.get(), fitted.get());
-    ::SetStretchBltMode(target.get(), HALFTONE);
-    ::SetBrushOrgEx(target.get(), 0, 0, nullptr);  // HALFTONE needs the brush origin set after the mode
-    ::StretchBlt(target.get(), 0, 0, width, height, source, 0, 0, source_width, source_height, SRCCOPY);
+    if (width == source_width && height == source_height) {
+      ::BitBlt(target.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);  // nothing to resample
+    } else {
+      ::SetStretchBltMode(target.get(), HALFTONE);
+      ::SetBrushOrgEx(target.get(), 0, 0, nullptr);  // HALFTONE needs the brush origin set after the mode
+      ::StretchBlt(target.get(), 0, 0, width, height, source, 0, 0, source_width, source_height, SRCCOPY);
+    }
   }
   return fitted.release();
 }
