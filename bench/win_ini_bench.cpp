@@ -49,6 +49,13 @@ std::optional<std::string> FileBytes(const std::string& path) {
   return bytes.str();
 }
 
+// The save at exit done with the engine: the file read whole, changed in memory, written once.
+void EngineSave(const std::string& path, const EntryTable& table, const BarWindowState& state) {
+  IniDocument doc = LoadIniFile(path);
+  StoreSettings(doc, table, state);
+  SaveIniFile(path, doc);
+}
+
 EntryTable MakeTable(int entries) {
   EntryTable table;
   table.Append(LaunchEntry{});  // "Return Dfault"
@@ -107,11 +114,7 @@ int main(int argc, char** argv) {
   ProfileWriteSetting(profile_path, table, state);
   const double profile_new = Now() - t;
   t = Now();
-  {
-    IniDocument doc = LoadIniFile(engine_path);
-    StoreSettings(doc, table, state);
-    SaveIniFile(engine_path, doc);
-  }
+  EngineSave(engine_path, table, state);
   const double engine_new = Now() - t;
   const bool same = FileBytes(profile_path) == FileBytes(engine_path);
 
@@ -120,11 +123,7 @@ int main(int argc, char** argv) {
   ProfileWriteSetting(profile_path, table, state);
   const double profile_again = Now() - t;
   t = Now();
-  {
-    IniDocument doc = LoadIniFile(engine_path);
-    StoreSettings(doc, table, state);
-    SaveIniFile(engine_path, doc);
-  }
+  EngineSave(engine_path, table, state);
   const double engine_again = Now() - t;
 
   // Load as start-up does. The profile functions re-read a file changed in the last two seconds

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bar/launch_entry.h"
+#include "fixtures/example_entry.h"
 #include "storage/ini_document.h"
 #include "storage/settings_store.h"
 
@@ -18,20 +19,7 @@ LaunchEntry ReturnDefaultEntry() {
   return e;
 }
 
-LaunchEntry NotepadEntry() {
-  LaunchEntry e;
-  e.Section = "notepad.exe";
-  e.Srcpath = "C:\\WINDOWS\\notepad.exe";
-  e.ResX = 1024;
-  e.ResY = 768;
-  e.Refr = 60;
-  e.ColorD = 16;
-  e.ButtonNum = 2;
-  e.CDdata = 1;
-  e.ScreenSaver = 0;
-  e.Smd = 1;
-  return e;  // CommandLine and buttonCap unset, as for an entry added in this run
-}
+using test::NotepadEntry;
 
 constexpr const char* kFirstStartFile = "[main]\r\nentry=1\r\ntop=0\r\nleft=0\r\nWidth=\r\nSound=1\r\n";
 

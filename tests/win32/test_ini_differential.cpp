@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bar/launch_entry.h"
+#include "fixtures/example_entry.h"
 #include "storage/ini_document.h"
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"
@@ -258,16 +259,7 @@ TEST_F(IniDifferential, HandEditedFile) {
 TEST_F(IniDifferential, SaveRoutineMatchesOneProfileCallPerKey) {
   EntryTable table;
   table.Append(LaunchEntry{});  // "Return Dfault": no section
-  LaunchEntry notepad;
-  notepad.Section = "notepad.exe";
-  notepad.Srcpath = "C:\\WINDOWS\\notepad.exe";
-  notepad.ResX = 1024;
-  notepad.ResY = 768;
-  notepad.Refr = 60;
-  notepad.ColorD = 16;
-  notepad.ButtonNum = 2;
-  notepad.CDdata = 1;
-  notepad.Smd = 1;
+  const LaunchEntry notepad = test::NotepadEntry();
   table.Append(notepad);
   LaunchEntry game = notepad;
   game.Section = "VeryLongProg";
