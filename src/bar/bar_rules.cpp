@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "storage/code_page.h"
 #include "storage/ini_document.h"
 #include "storage/number_rule.h"
 
@@ -46,7 +47,9 @@ PulledPosition PullInsideScreen(double left, double top, double width, double he
   return p;
 }
 
-std::string ButtonLabel(std::string_view listed_name) { return std::string(listed_name.substr(0, 12)); }
+std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page) {
+  return std::string(code_page.FirstChars(listed_name, 12));
+}
 
 std::string TitleStripText(double width_twips) { return width_twips < 1000 ? "   P.M.R" : "   Pelmora"; }
 

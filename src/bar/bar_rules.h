@@ -11,6 +11,7 @@
 namespace pelmora {
 
 class IniDocument;
+class CodePage;
 
 struct Rgb8 {
   int r, g, b;
@@ -57,8 +58,9 @@ struct PulledPosition {
 PulledPosition PullInsideScreen(double left, double top, double width, double height, double screen_width,
                                 double screen_height);
 
-// The button label: the first 12 characters of the name the file system lists for the file.
-std::string ButtonLabel(std::string_view listed_name);
+// The button label: the first 12 characters of the name the file system lists for the file, in the
+// system's code page (a double-byte character is one character, never cut in half).
+std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page);
 
 // The title strip's text for a bar of the given width in twips.
 std::string TitleStripText(double width_twips);

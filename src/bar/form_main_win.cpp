@@ -19,6 +19,7 @@
 #include "platform/program_folder_win.h"
 #include "platform/twips_win.h"
 #include "resources/resource_ids.h"
+#include "storage/code_page_win.h"
 #include "storage/ini_document.h"
 #include "storage/number_rule.h"
 #include "storage/registry_win.h"
@@ -257,6 +258,7 @@ void FormMain::SetLoad() {
   // looked up once per build.
   IconLookupCache icons;
   std::unordered_map<std::string, std::optional<std::string>> listed_names;
+  const std::shared_ptr<const CodePage> code_page = SystemCodePage();
   std::vector<Toolbar::NewButton> buttons;
   buttons.reserve(static_cast<size_t>(*n - 1));
   std::string tip;
@@ -271,7 +273,7 @@ void FormMain::SetLoad() {
     image_list1_.AddPicture(i, key, image.get(), picture1_->Background());
     auto listed = listed_names.find(path);
     if (listed == listed_names.end()) listed = listed_names.emplace(path, ListedName(path)).first;
-    if (listed->second) tip = ButtonLabel(*listed->second);
+    if (listed->second) tip = ButtonLabel(*listed->second, *code_page);
     buttons.push_back({key, key, tip});
   }
   tl1_.AddButtons(buttons);

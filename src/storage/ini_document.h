@@ -8,37 +8,51 @@
 //   pair of matching quotes (single or double) reads without them;
 // - lines whose first non-blank character is ";" are comments; lines without "=" are no keys;
 //   lines before the first section belong to no section;
-// - sections and keys compare without regard to letter case (ASCII and the letters of the Western
-//   ANSI code page, 1252); the names asked for are trimmed of spaces;
+// - sections and keys compare without regard to letter case, as the code page's characters do
+//   (CodePage::FoldKey); the names asked for are trimmed of spaces;
 // - when a section or key occurs more than once, the first one is read and written, the others
 //   are kept and ignored (a removed key uncovers the next one of the same name);
 // - writing replaces the value of an existing key in its line, adds a new key after the last
 //   non-blank line of its section and a new section at the end of the file; removing a key
 //   removes its line.
-// Values are read whole, however long. Bytes pass through unchanged (the file is in the ANSI code
-// page); lines keep their own line ends, new lines end in CR LF.
+// Values are read whole, however long. The file is read one character at a time in the ANSI code
+// page it is given: a trail byte of a double-byte character is never a delimiter or a blank.
+// A file that starts with the UTF-16 little-endian byte-order mark (FF FE) is read and written in
+// UTF-16; the names and values the program reads and writes cross into it through the code page.
+// Lines nobody writes keep their bytes, and their own line ends; new lines end in CR LF.
 #pragma once
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "storage/code_page.h"
+
 namespace pelmora {
+
+enum class IniEncoding { kAnsi, kUtf16 };
 
 class IniDocument {
  public:
-  IniDocument() = default;
+  // An empty document in the given code page (code page 1252 when none is given).
+  IniDocument() : IniDocument(CodePage::Western()) {}
+  explicit IniDocument(std::shared_ptr<const CodePage> code_page);
   IniDocument(const IniDocument& other);
   IniDocument& operator=(const IniDocument& other);
   IniDocument(IniDocument&&) = default;
   IniDocument& operator=(IniDocument&&) = default;
 
-  static IniDocument Parse(std::string_view bytes);
+  static IniDocument Parse(std::string_view bytes, std::shared_ptr<const CodePage> code_page = CodePage::Western());
   // The file's bytes; Parse(bytes).Serialize() == bytes for every input.
   std::string Serialize() const;
 
+  IniEncoding Encoding() const { return encoding_; }
+  const CodePage& Code() const { return *code_page_; }
+
+  // Names and values are ANSI text in the document's code page.
   // The value of the first key of that name in the first section of that name; nullopt when the
   // section or the key does not exist.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
@@ -62,9 +76,19 @@ class IniDocument {
   };
 
   void BuildIndex();
+  // A last line without a line end gets one before a line is added after it.
+  void EndLine(Line& line) const;
   void InsertKeyLine(Section& section, std::string text);
-  void AppendSection(std::string_view name, std::string key_line);
+  void AppendSection(const std::string& name, std::string key_line);
+  // The key under which a name of the file (in the file's encoding) is indexed.
+  std::string KeyOf(std::string_view encoded) const;
+  // ANSI text in the file's encoding, and back.
+  std::string Encode(std::string_view ansi) const;
+  std::string Decode(std::string_view encoded) const;
 
+  std::shared_ptr<const CodePage> code_page_;
+  IniEncoding encoding_ = IniEncoding::kAnsi;
+  std::string byte_order_mark_;  // the bytes before the first line of a UTF-16 file
   Lines lines_;
   std::unordered_map<std::string, Section> sections_;  // by folded name
 };

@@ -8,7 +8,7 @@
 namespace pelmora {
 namespace {
 
-bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Exponents beyond this many decimal places overflow or underflow a double anyway; stopping the

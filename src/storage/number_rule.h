@@ -9,7 +9,8 @@
 
 namespace pelmora {
 
-// Blanks, tabs, line feeds and carriage returns anywhere in the text are ignored; then the longest
+// Blanks, tabs and line feeds anywhere in the text are ignored (a carriage return is not: it ends
+// the number like any other character); then the longest
 // leading number is taken: an optional sign, digits, an optional "." and digits, an optional
 // exponent (E or D in either case, an optional sign, digits). 0 when the text does not begin with a
 // number ("", "no ent", "-", "abc"). A number too large for a double gives an infinite value.

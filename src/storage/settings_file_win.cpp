@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/handles_win.h"
+#include "storage/code_page_win.h"
 #include "platform/program_folder_win.h"
 
 namespace pelmora {
@@ -56,7 +57,7 @@ std::optional<IniDocument> TryLoadIniFile(const std::string& path) {
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return IniDocument{};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return IniDocument(SystemCodePage());
     return std::nullopt;
   }
   LARGE_INTEGER size{};
@@ -64,7 +65,7 @@ std::optional<IniDocument> TryLoadIniFile(const std::string& path) {
   try {
     std::string bytes(static_cast<size_t>(size.QuadPart), '\0');
     if (!ReadWhole(file.get(), bytes)) return std::nullopt;
-    return IniDocument::Parse(bytes);
+    return IniDocument::Parse(bytes, SystemCodePage());
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
@@ -72,7 +73,7 @@ std::optional<IniDocument> TryLoadIniFile(const std::string& path) {
 
 IniDocument LoadIniFile(const std::string& path) {
   std::optional<IniDocument> doc = TryLoadIniFile(path);
-  return doc ? std::move(*doc) : IniDocument{};
+  return doc ? std::move(*doc) : IniDocument(SystemCodePage());
 }
 
 std::string SaveTemporaryPath(const std::string& path) {

@@ -11,7 +11,8 @@ namespace pelmora {
 // The program's folder, "\", the executable's base name (without extension), ".ini".
 std::string IniPath();
 
-// The file as a document; an empty document when the file is missing or cannot be read.
+// The file as a document in the system's code page; an empty document when the file is missing or
+// cannot be read.
 IniDocument LoadIniFile(const std::string& path);
 // The same, but nullopt when the file exists and cannot be read whole (locked, a folder, too
 // large for memory): a save must then not replace it, or what it holds would be lost.

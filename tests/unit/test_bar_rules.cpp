@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "bar/bar_rules.h"
 #include "storage/ini_document.h"
+#include "support/code_pages.h"
 
 namespace pelmora {
 namespace {
@@ -64,10 +68,37 @@ TEST(BarRules, CheckMePosPullsInFromTheRightAndBottomOnly) {
   }
 }
 
-TEST(BarRules, ButtonLabelAndTitleText) {
-  EXPECT_EQ(ButtonLabel("VeryLongProgramName.exe"), "VeryLongProg");
-  EXPECT_EQ(ButtonLabel("notepad.exe"), "notepad.exe");
-  EXPECT_EQ(ButtonLabel(""), "");
+TEST(BarRules, ButtonLabelCountsCharactersOfTheCodePage) {
+  struct Case {
+    std::shared_ptr<const CodePage> code_page;
+    std::string listed;
+    std::string label;
+  };
+  const auto western = test::CodePage1252();
+  const auto japanese = test::CodePage932();
+  // ゾンビ 83 5D 83 93 83 72, ゲ 83 51, ー 81 5B, ム 83 80, ラ 83 89, チ 83 60, ャ 83 83, ｱ B1
+  const std::string zombie = "\x83\x5D\x83\x93\x83\x72";
+  const std::string game = "\x83\x51\x81\x5B\x83\x80";
+  const Case cases[] = {
+      {western, "VeryLongProgramName.exe", "VeryLongProg"},
+      {western, "notepad.exe", "notepad.exe"},
+      {western, "", ""},
+      {western, "\xC4rger\xFC" "ber-Spiel.exe", "\xC4rger\xFC" "ber-Sp"},
+      {japanese, "VeryLongProgramName.exe", "VeryLongProg"},
+      {japanese, zombie + ".exe", zombie + ".exe"},                       // 7 characters, 10 bytes
+      {japanese, zombie + game + "\x83\x89\x83\x93\x83\x60\x83\x83.exe",  // 10 double-byte characters first
+       zombie + game + "\x83\x89\x83\x93\x83\x60\x83\x83.e"},
+      {japanese, "ab" + zombie + zombie + zombie + zombie + ".exe", "ab" + zombie + zombie + zombie + "\x83\x5D"},
+      {japanese, "\xB1\xB1\xB1" + game + game + game, "\xB1\xB1\xB1" + game + game + game},  // half-width kana: one byte
+  };
+  for (const Case& c : cases) {
+    const std::string label = ButtonLabel(c.listed, *c.code_page);
+    EXPECT_EQ(label, c.label) << c.listed;
+    EXPECT_EQ(c.code_page->CountChars(label), std::min<size_t>(12, c.code_page->CountChars(c.listed))) << c.listed;
+  }
+}
+
+TEST(BarRules, TitleText) {
   EXPECT_EQ(TitleStripText(999), "   P.M.R");
   EXPECT_EQ(TitleStripText(1000), "   Pelmora");
 }
