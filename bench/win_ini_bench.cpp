@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 #include "storage/ini_document.h"
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "storage/code_page.h"
-#include "storage/ini_document.h"
 #include "storage/number_rule.h"
 
 namespace pelmora {
@@ -52,26 +51,5 @@ std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page)
 }
 
 std::string TitleStripText(double width_twips) { return width_twips < 1000 ? "   P.M.R" : "   Pelmora"; }
-
-void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& e) {
-  const auto num32 = [&](const char* key, std::int32_t& field) {
-    if (const auto v = RoundToInt32(ParseNumber(ReadIni(doc, section, key)))) field = *v;
-  };
-  const auto num16 = [&](const char* key, std::int16_t& field) {
-    if (const auto v = RoundToInt16(ParseNumber(ReadIni(doc, section, key)))) field = *v;
-  };
-  num32("ResX", e.ResX);
-  num32("ResY", e.ResY);
-  num32("Refr", e.Refr);
-  num32("ColorD", e.ColorD);
-  num32("ButtonNum", e.ButtonNum);
-  num16("CDaudio", e.CDaudio);
-  num16("CDdata", e.CDdata);
-  e.CommandLine = ReadIni(doc, section, "CommandLine");
-  num16("ScreenSaver", e.ScreenSaver);
-  num16("Smd", e.Smd);
-  e.Srcpath = ReadIni(doc, section, "Srcpath");
-  e.buttonCap = ReadIni(doc, section, "buttonCap");
-}
 
 }  // namespace pelmora

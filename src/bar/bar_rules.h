@@ -1,16 +1,14 @@
 // Portable rules of the bar's start-up and toolbar build: the title band colours, the image-size
-// rules, the start position, the button label and the entry record read from the settings file.
+// rules, the start position, and the button label.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "bar/launch_entry.h"
 
 namespace pelmora {
 
-class IniDocument;
 class CodePage;
 
 struct Rgb8 {
@@ -64,9 +62,5 @@ std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page)
 
 // The title strip's text for a bar of the given width in twips.
 std::string TitleStripText(double width_twips);
-
-// Entry i as the toolbar build reads it from its section: every key by its own rule; a number that
-// does not fit its field leaves the field as it was.
-void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& entry);
 
 }  // namespace pelmora

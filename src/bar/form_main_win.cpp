@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "bar/bar_rules.h"
 #include "bar/os_version_win.h"
 #include "bar/sound_cues_win.h"
-#include "icons/icon_lookup_win.h"
+#include "bar/toolbar_build_win.h"
 #include "launch/display_settings_win.h"
 #include "launch/entry_actions_win.h"
 #include "launch/run_program_win.h"
@@ -19,12 +18,12 @@
 #include "platform/program_folder_win.h"
 #include "platform/twips_win.h"
 #include "resources/resource_ids.h"
-#include "storage/code_page_win.h"
 #include "storage/ini_document.h"
 #include "storage/number_rule.h"
 #include "storage/registry_win.h"
 #include "storage/settings_file_win.h"
 #include "storage/settings_store.h"
+#include "window/zorder_win.h"
 
 namespace pelmora {
 namespace {
@@ -32,42 +31,22 @@ namespace {
 constexpr int kToolbarId = 100;
 constexpr UINT kTrayMessage = WM_APP + 1;
 
-// The name under which the file system lists the file at `path`: empty when nothing is there or
-// when it is a folder, a hidden or a system file. nullopt when the look-up itself fails (the
-// toolbar build then keeps the previous button's tip).
-std::optional<std::string> ListedName(const std::string& path) {
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_NO_MORE_FILES ||
-        error == ERROR_INVALID_NAME || path.empty())
-      return std::string();
-    return std::nullopt;
-  }
-  ::FindClose(search);
-  if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-    return std::string();
-  return std::string(found.cFileName);
-}
-
-HFONT CreateLabelFont() {
+UniqueFont CreateLabelFont() {
   // "MS UI Gothic" 7.5 points with the Japanese character set; where that face is not installed,
   // the system's message font stands in.
-  const HDC screen = ::GetDC(nullptr);
-  const int height = -static_cast<int>(std::lround(7.5 * ::GetDeviceCaps(screen, LOGPIXELSY) / 72.0));
+  const WindowDc screen(nullptr);
+  const int height = -static_cast<int>(std::lround(7.5 * ::GetDeviceCaps(screen.get(), LOGPIXELSY) / 72.0));
   LOGFONTA probe{};
   probe.lfCharSet = SHIFTJIS_CHARSET;
   lstrcpynA(probe.lfFaceName, "MS UI Gothic", LF_FACESIZE);
   bool installed = false;
   ::EnumFontFamiliesExA(
-      screen, &probe,
+      screen.get(), &probe,
       [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) -> int {
         *reinterpret_cast<bool*>(found) = true;
         return 0;
       },
       reinterpret_cast<LPARAM>(&installed), 0);
-  ::ReleaseDC(nullptr, screen);
   LOGFONTA font{};
   font.lfHeight = height;
   font.lfWeight = FW_NORMAL;
@@ -82,7 +61,7 @@ HFONT CreateLabelFont() {
     font.lfCharSet = DEFAULT_CHARSET;
     lstrcpynA(font.lfFaceName, metrics.lfMessageFont.lfFaceName, LF_FACESIZE);
   }
-  return ::CreateFontIndirectA(&font);
+  return UniqueFont(::CreateFontIndirectA(&font));
 }
 
 }  // namespace
@@ -95,7 +74,6 @@ FormMain::~FormMain() {
     ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
     ::DestroyWindow(hwnd_);
   }
-  if (label_font_) ::DeleteObject(label_font_);
 }
 
 std::unique_ptr<FormMain> FormMain::Create(HINSTANCE instance) {
@@ -170,10 +148,11 @@ void FormMain::Load() {
   }
 
   // 5. Image size, and 6. the fixed first button.
-  const int size = StartupImageSize(ReadIni(settings, "main", "IconSize"));
-  image_list1_.SetImageHeight(size);
-  image_list1_.SetImageWidth(size);
-  AddFirstButton();
+  {
+    ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
+    build.Reset(StartupImageSize(ReadIni(settings, "main", "IconSize")));
+    build.Finish();
+  }
 
   // 7. Entry 1: the display mode in use now, and the screen-saver switch.
   entries_.Clear();
@@ -191,8 +170,7 @@ void FormMain::Load() {
     first.ScreenSaver = *saver;
 
   // 8. Z order: -1 always on top, 0 only to the top of the ordinary windows.
-  if (const auto z = RoundToInt32(ParseNumber(ReadIni(settings, "main", "Zorder"))))
-    ::SetWindowPos(hwnd_, reinterpret_cast<HWND>(static_cast<INT_PTR>(*z)), 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
+  ApplyStoredZorder(hwnd_, ReadIni(settings, "main", "Zorder"));
 
   // 9. Entries 2 and up, and their buttons.
   SetLoad();
@@ -219,13 +197,6 @@ void FormMain::Load() {
   ExtractSoundFiles();
 }
 
-void FormMain::AddFirstButton() {
-  image_list1_.AddIcon(1, "tag1", icon_);
-  tl1_.SetImageList(&image_list1_);
-  tl1_.AddButton(1, "tag1", "tag1");
-  tl1_.SetToolTipText(1, "Return Dfault");
-}
-
 // ---------------------------------------------------------------------------------------------
 // The toolbar build
 
@@ -242,42 +213,18 @@ void FormMain::SetLoad() {
   // 3. The table keeps the entries that remain (entry 1 among them).
   entries_.Resize(*n);
 
-  // 4. Clear the toolbar: unbind the images, remove the buttons, remove the images.
-  ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, FALSE, 0);
-  tl1_.SetImageList(nullptr);
-  tl1_.Clear();
-  image_list1_.Clear();
+  // 4. Clear the toolbar, 5. set the image size and 6. add button 1.
+  ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
+  build.Reset(ToolbarImageSize(ReadIni(settings, "main", "IconSize")));
 
-  // 5. Image size, and 6. button 1.
-  const int size = ToolbarImageSize(ReadIni(settings, "main", "IconSize"));
-  image_list1_.SetImageHeight(size);
-  image_list1_.SetImageWidth(size);
-  AddFirstButton();
-
-  // 7. Entries 2 to n. A failing step leaves what it would have set as it was. Repeated paths are
-  // looked up once per build.
-  IconLookupCache icons;
-  std::unordered_map<std::string, std::optional<std::string>> listed_names;
-  const std::shared_ptr<const CodePage> code_page = SystemCodePage();
-  std::vector<Toolbar::NewButton> buttons;
-  buttons.reserve(static_cast<size_t>(*n - 1));
-  std::string tip;
+  // 7. Entries 2 to n. A failing step leaves what it would have set as it was.
   for (int i = 2; i <= *n; ++i) {
     LaunchEntry& entry = entries_[i];
     entry.Section = ReadIni(settings, "main", std::to_string(i));
     ReadEntryFromSection(settings, *entry.Section, entry);
-    const std::string& path = *entry.Srcpath;
-    DrawFileIcon(path, *picture1_, &icons);
-    const std::string key = "tag" + std::to_string(i);
-    UniqueBitmap image(FitImageToSquare(*picture1_, image_list1_.ImageWidth()));
-    image_list1_.AddPicture(i, key, image.get(), picture1_->Background());
-    auto listed = listed_names.find(path);
-    if (listed == listed_names.end()) listed = listed_names.emplace(path, ListedName(path)).first;
-    if (listed->second) tip = ButtonLabel(*listed->second, *code_page);
-    buttons.push_back({key, key, tip});
+    build.Append(i, entry);
   }
-  tl1_.AddButtons(buttons);
-  ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, TRUE, 0);
+  build.Finish();
 
   // 8. The bar is as wide as one row of all buttons plus the hidden button at its right end. (Set
   // once after the loop: the intermediate widths would show nothing else.)
@@ -442,7 +389,7 @@ void FormMain::PaintWindow() {
   }
   // Label1: transparent text over the band.
   {
-    SelectedObject font(dc, label_font_);
+    SelectedObject font(dc, label_font_.get());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, RGB(0, 0, 0));
     RECT label{0, 0, TwipsToPixelsX(kLabel1Width), TwipsToPixelsY(kLabel1Height)};

@@ -7,11 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "bar/launch_entry.h"
 #include "components/image_list_win.h"
 #include "components/picture_box_win.h"
 #include "components/toolbar_win.h"
 #include "components/tray_icon_win.h"
+#include "entries/launch_entry.h"
+#include "platform/handles_win.h"
 
 namespace pelmora {
 
@@ -81,7 +82,6 @@ class FormMain {
   void PaintWindow();
   void OnResize();
   void LayoutToolbar();
-  void AddFirstButton();
   void SetBounds(double left, double top, double width, double height);
 
   static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
@@ -90,7 +90,7 @@ class FormMain {
   HINSTANCE instance_;
   HWND hwnd_ = nullptr;
   HICON icon_ = nullptr;  // Image1: the program's own icon (a shared resource icon)
-  HFONT label_font_ = nullptr;
+  UniqueFont label_font_;
   Toolbar tl1_;
   ImageList image_list1_;
   TrayIcon tray1_;

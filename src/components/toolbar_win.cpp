@@ -1,10 +1,32 @@
 #include "components/toolbar_win.h"
 
-#include "platform/twips_win.h"
+#include <shellapi.h>
+#include <windowsx.h>
 
 #include <vector>
 
+#include "platform/twips_win.h"
+
 namespace pelmora {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+
+// The paths of a shell drop, in the order given.
+std::vector<std::string> DroppedFiles(HDROP drop) {
+  std::vector<std::string> files;
+  const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
+    std::string path(length + 1, '\0');
+    const UINT got = ::DragQueryFileA(drop, i, path.data(), length + 1);
+    path.resize(got);
+    files.push_back(std::move(path));
+  }
+  return files;
+}
+
+}  // namespace
 
 bool Toolbar::Create(HWND parent, int control_id) {
   // Not a flat toolbar: a flat one paints its parent's background behind every button, which
@@ -16,9 +38,48 @@ bool Toolbar::Create(HWND parent, int control_id) {
                             0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(control_id)),
                             reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
   if (!hwnd_) return false;
+  ::SetWindowSubclass(hwnd_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  ::DragAcceptFiles(hwnd_, TRUE);
   ::SendMessageA(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   ::SendMessageA(hwnd_, TB_SETPADDING, 0, MAKELPARAM(0, 0));
   return true;
+}
+
+Toolbar::~Toolbar() {
+  if (hwnd_ && ::IsWindow(hwnd_)) ::RemoveWindowSubclass(hwnd_, SubclassProc, kSubclassId);
+}
+
+LRESULT CALLBACK Toolbar::SubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR self_ptr) noexcept {
+  auto* self = reinterpret_cast<Toolbar*>(self_ptr);
+  const POINT at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  switch (m) {
+    case WM_MOUSEMOVE:
+      if (self->on_pointer_move) self->on_pointer_move(at);
+      break;
+    case WM_LBUTTONDOWN:
+      if (self->on_button_down) self->on_button_down(1, at);
+      break;
+    case WM_RBUTTONDOWN:
+      if (self->on_button_down) self->on_button_down(2, at);
+      break;
+    case WM_MBUTTONDOWN:
+      if (self->on_button_down) self->on_button_down(4, at);
+      break;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wp);
+      const std::vector<std::string> files = DroppedFiles(drop);
+      ::DragFinish(drop);
+      if (self->on_files_dropped) self->on_files_dropped(files);
+      return 0;
+    }
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(w, SubclassProc, kSubclassId);
+      self->hwnd_ = nullptr;
+      break;
+    default:
+      break;
+  }
+  return ::DefSubclassProc(w, m, wp, lp);
 }
 
 void Toolbar::SetImageList(const ImageList* list) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,16 @@ class Toolbar {
   static constexpr int kFirstCommand = 1000;
 
   bool Create(HWND parent, int control_id);
+  ~Toolbar();
   HWND Handle() const { return hwnd_; }
+
+  // Events, raised before the toolbar's own handling (points are the toolbar's client pixels).
+  // The pointer moved over the toolbar.
+  std::function<void(POINT)> on_pointer_move;
+  // A mouse button went down on the toolbar (1 = left, 2 = right, 4 = middle).
+  std::function<void(int button, POINT)> on_button_down;
+  // Files were dropped on the toolbar from the shell (their full paths, in the order given).
+  std::function<void(const std::vector<std::string>&)> on_files_dropped;
 
   // Binds the image list (nullptr unbinds). Button sizes follow the list's image size: a button is
   // 8 pixels wider and 6 pixels higher than its image.
@@ -62,6 +72,8 @@ class Toolbar {
     std::string image_key;
     std::string tip;
   };
+  static LRESULT CALLBACK SubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR self) noexcept;
+
   HWND hwnd_ = nullptr;
   const ImageList* images_ = nullptr;
   std::vector<Button> buttons_;

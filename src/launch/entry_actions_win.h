@@ -1,6 +1,6 @@
 // The per-entry launch steps: the entry's display mode and its two registry switches.
 #pragma once
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 
 namespace pelmora {
 

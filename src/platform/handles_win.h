@@ -67,6 +67,16 @@ class UniqueFileHandle : public UniqueHandle<HANDLE, CloseFileHandle> {
   bool valid() const { return get() != nullptr && get() != INVALID_HANDLE_VALUE; }
 };
 
+// A search of FindFirstFileA, ended with FindClose.
+inline void CloseFind(HANDLE f) {
+  if (f != INVALID_HANDLE_VALUE) ::FindClose(f);
+}
+class UniqueFindHandle : public UniqueHandle<HANDLE, CloseFind> {
+ public:
+  using UniqueHandle::UniqueHandle;
+  bool valid() const { return get() != nullptr && get() != INVALID_HANDLE_VALUE; }
+};
+
 // Selects a GDI object into a DC for one scope and puts the previous one back.
 class SelectedObject {
  public:

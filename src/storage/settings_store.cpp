@@ -8,18 +8,13 @@ namespace {
 constexpr const char* kMain = "main";
 
 void StoreEntry(IniDocument& doc, const std::string& section, const LaunchEntry& e) {
-  doc.Set(section, "ResX", FormatInt(e.ResX));
-  doc.Set(section, "ResY", FormatInt(e.ResY));
-  doc.Set(section, "Refr", FormatInt(e.Refr));
-  doc.Set(section, "ColorD", FormatInt(e.ColorD));
-  doc.Set(section, "ButtonNum", FormatInt(e.ButtonNum));
-  doc.Set(section, "CDaudio", FormatInt(e.CDaudio));
-  doc.Set(section, "CDdata", FormatInt(e.CDdata));
-  doc.Set(section, "CommandLine", e.CommandLine);
-  doc.Set(section, "ScreenSaver", FormatInt(e.ScreenSaver));
-  doc.Set(section, "Smd", FormatInt(e.Smd));
-  doc.Set(section, "Srcpath", e.Srcpath);
-  doc.Set(section, "buttonCap", e.buttonCap);
+  for (const EntryKey& key : kEntryKeys) {
+    switch (key.kind) {
+      case EntryKeyKind::kInt32: doc.Set(section, key.name, FormatInt(e.*key.int32)); break;
+      case EntryKeyKind::kInt16: doc.Set(section, key.name, FormatInt(e.*key.int16)); break;
+      case EntryKeyKind::kText: doc.Set(section, key.name, e.*key.text); break;
+    }
+  }
 }
 
 }  // namespace
@@ -37,6 +32,23 @@ void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowSta
   doc.Set(kMain, "left", FormatSingle(state.left));
   doc.Set(kMain, "Width", state.bar_width);
   doc.Set(kMain, "Sound", FormatNumber(state.sound_on));
+}
+
+void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& e) {
+  for (const EntryKey& key : kEntryKeys) {
+    const std::string value = ReadIni(doc, section, key.name);
+    switch (key.kind) {
+      case EntryKeyKind::kInt32:
+        if (const auto v = RoundToInt32(ParseNumber(value))) e.*key.int32 = *v;
+        break;
+      case EntryKeyKind::kInt16:
+        if (const auto v = RoundToInt16(ParseNumber(value))) e.*key.int16 = *v;
+        break;
+      case EntryKeyKind::kText:
+        e.*key.text = value;
+        break;
+    }
+  }
 }
 
 }  // namespace pelmora

@@ -1,9 +1,10 @@
-// The core of the save routine WriteSetting: the entry table and the window state written into the
-// settings file in memory, key by key in the order the file has always received them.
+// The core of the save routine WriteSetting (the entry table and the window state written into the
+// settings file in memory, key by key in the order the file has always received them) and the
+// reading of one entry's section.
 #pragma once
 #include <string>
 
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 #include "storage/ini_document.h"
 
 namespace pelmora {
@@ -20,5 +21,10 @@ struct BarWindowState {
 // twelve keys in its section (an unset Section removes key i and writes no section; an unset text
 // removes its key); then "top", "left", "Width" and "Sound". Nothing else is removed.
 void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowState& state);
+
+// Entry i as the toolbar build reads it from its section: every key by its own rule; a number that
+// does not fit its field leaves the field as it was; an absent key reads as "no ent" (0 for the
+// numbers).
+void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& entry);
 
 }  // namespace pelmora

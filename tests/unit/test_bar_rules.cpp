@@ -103,25 +103,5 @@ TEST(BarRules, TitleText) {
   EXPECT_EQ(TitleStripText(1000), "   Pelmora");
 }
 
-TEST(BarRules, EntryReadFromItsSection) {
-  const IniDocument doc = IniDocument::Parse(
-      "[main]\r\n[a]\r\nResX= 1024\r\nResY=768.5\r\nRefr=1e99\r\nColorD=16\r\nCDdata=70000\r\nSmd=2\r\n"
-      "Srcpath=\"C:\\x y\\z.exe\"\r\nCommandLine=\r\n");
-  LaunchEntry e;
-  e.Refr = 75;    // a number too large for its field leaves the field as it was
-  e.CDdata = 1;
-  ReadEntryFromSection(doc, "a", e);
-  EXPECT_EQ(e.ResX, 1024);
-  EXPECT_EQ(e.ResY, 768);  // half to even
-  EXPECT_EQ(e.Refr, 75);
-  EXPECT_EQ(e.ColorD, 16);
-  EXPECT_EQ(e.CDdata, 1);
-  EXPECT_EQ(e.Smd, 2);
-  EXPECT_EQ(e.Srcpath, "C:\\x y\\z.exe");
-  EXPECT_EQ(e.CommandLine, "");
-  EXPECT_EQ(e.buttonCap, "no ent");
-  EXPECT_EQ(e.ScreenSaver, 0);
-}
-
 }  // namespace
 }  // namespace pelmora

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 #include "fixtures/example_entry.h"
 #include "storage/code_page.h"
 #include "storage/ini_document.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 #include "fixtures/example_entry.h"
 #include "storage/ini_document.h"
 #include "storage/settings_store.h"
@@ -129,6 +129,63 @@ TEST(StoreSettings, PositionsWithAFractionKeepItAcrossASave) {
   EXPECT_EQ(doc.Get("main", "top"), "1234.5");
   EXPECT_EQ(doc.Get("main", "left"), "-15.25");
   EXPECT_EQ(doc.Get("main", "Width"), "2400");
+}
+
+TEST(StoreSettings, EntryReadFromItsSection) {
+  const IniDocument doc = IniDocument::Parse(
+      "[main]\r\n[a]\r\nResX= 1024\r\nResY=768.5\r\nRefr=1e99\r\nColorD=16\r\nCDdata=70000\r\nSmd=2\r\n"
+      "Srcpath=\"C:\\x y\\z.exe\"\r\nCommandLine=\r\n");
+  LaunchEntry e;
+  e.Refr = 75;    // a number too large for its field leaves the field as it was
+  e.CDdata = 1;
+  ReadEntryFromSection(doc, "a", e);
+  EXPECT_EQ(e.ResX, 1024);
+  EXPECT_EQ(e.ResY, 768);  // half to even
+  EXPECT_EQ(e.Refr, 75);
+  EXPECT_EQ(e.ColorD, 16);
+  EXPECT_EQ(e.CDdata, 1);
+  EXPECT_EQ(e.Smd, 2);
+  EXPECT_EQ(e.Srcpath, "C:\\x y\\z.exe");
+  EXPECT_EQ(e.CommandLine, "");
+  EXPECT_EQ(e.buttonCap, "no ent");
+  EXPECT_EQ(e.ScreenSaver, 0);
+}
+
+TEST(StoreSettings, EveryKeyOfAnEntryReadsBackAfterASave) {
+  LaunchEntry saved;
+  saved.Section = "game.exe";
+  saved.Srcpath = "C:\\Games\\game.exe";
+  saved.Smd = 3;
+  saved.ResX = 800;
+  saved.ResY = 600;
+  saved.ColorD = 8;
+  saved.Refr = 72;
+  saved.ScreenSaver = 1;
+  saved.CDaudio = 1;
+  saved.CDdata = 1;
+  saved.CommandLine = "-fullscreen";
+  saved.ButtonNum = 7;
+  saved.buttonCap = "Game";
+  EntryTable table;
+  table.Append(LaunchEntry{});
+  table.Append(saved);
+  IniDocument doc;
+  StoreSettings(doc, table, BarWindowState{});
+
+  LaunchEntry read;
+  ReadEntryFromSection(IniDocument::Parse(doc.Serialize()), "game.exe", read);
+  EXPECT_EQ(read.Srcpath, saved.Srcpath);
+  EXPECT_EQ(read.Smd, 3);
+  EXPECT_EQ(read.ResX, 800);
+  EXPECT_EQ(read.ResY, 600);
+  EXPECT_EQ(read.ColorD, 8);
+  EXPECT_EQ(read.Refr, 72);
+  EXPECT_EQ(read.ScreenSaver, 1);
+  EXPECT_EQ(read.CDaudio, 1);
+  EXPECT_EQ(read.CDdata, 1);
+  EXPECT_EQ(read.CommandLine, "-fullscreen");
+  EXPECT_EQ(read.ButtonNum, 7);
+  EXPECT_EQ(read.buttonCap, "Game");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 #include "launch/entry_actions_win.h"
 #include "support/system_guards.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 #include "platform/handles_win.h"
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bar/launch_entry.h"
+#include "entries/launch_entry.h"
 #include "storage/number_rule.h"
 #include "storage/settings_store.h"
 

@@ -1,4 +1,5 @@
-// One launch entry and the table of all entries.
+// One launch entry, the table of all entries, and the one list of the keys an entry keeps in its
+// section of the settings file.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,32 @@ struct LaunchEntry {
   std::int32_t ButtonNum = 0;  // button index when added; stored and loaded, not used otherwise
   OptText buttonCap;           // stored and loaded, not used otherwise
   OptText Section;             // the entry's section in the settings file
+};
+
+// The keys of an entry's section, in the order in which the save writes them, each with its field
+// and how it is stored: a 32-bit or 16-bit integer (read by the number rule, rounded halves to
+// even) or a text. Reading and writing a section both walk this one list.
+enum class EntryKeyKind { kInt32, kInt16, kText };
+struct EntryKey {
+  const char* name;
+  EntryKeyKind kind;
+  std::int32_t LaunchEntry::*int32 = nullptr;
+  std::int16_t LaunchEntry::*int16 = nullptr;
+  OptText LaunchEntry::*text = nullptr;
+};
+inline constexpr EntryKey kEntryKeys[] = {
+    {"ResX", EntryKeyKind::kInt32, &LaunchEntry::ResX},
+    {"ResY", EntryKeyKind::kInt32, &LaunchEntry::ResY},
+    {"Refr", EntryKeyKind::kInt32, &LaunchEntry::Refr},
+    {"ColorD", EntryKeyKind::kInt32, &LaunchEntry::ColorD},
+    {"ButtonNum", EntryKeyKind::kInt32, &LaunchEntry::ButtonNum},
+    {"CDaudio", EntryKeyKind::kInt16, nullptr, &LaunchEntry::CDaudio},
+    {"CDdata", EntryKeyKind::kInt16, nullptr, &LaunchEntry::CDdata},
+    {"CommandLine", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::CommandLine},
+    {"ScreenSaver", EntryKeyKind::kInt16, nullptr, &LaunchEntry::ScreenSaver},
+    {"Smd", EntryKeyKind::kInt16, nullptr, &LaunchEntry::Smd},
+    {"Srcpath", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::Srcpath},
+    {"buttonCap", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::buttonCap},
 };
 
 // 1-based table: entry i belongs to toolbar button i and image i. Entry 1 is the fixed

@@ -1,0 +1,13 @@
+#include "window/zorder_win.h"
+
+#include "storage/number_rule.h"
+
+namespace pelmora {
+
+void ApplyStoredZorder(HWND bar, std::string_view zorder_text) {
+  const auto z = RoundToInt32(ParseNumber(zorder_text));
+  (void)::SetWindowPos(bar, HWND_NOTOPMOST, 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
+  if (z) (void)::SetWindowPos(bar, reinterpret_cast<HWND>(static_cast<INT_PTR>(*z)), 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+}  // namespace pelmora
