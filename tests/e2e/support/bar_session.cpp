@@ -88,12 +88,24 @@ std::string BarSession::InstallFixture(const std::string& exe_name) const {
   return ec ? "" : target;
 }
 
+std::map<std::string, std::string> BarSession::Env() const {
+  std::map<std::string, std::string> env = WineEnv();
+  for (const auto& [name, value] : extra_env_) env[name] = value;
+  return env;
+}
+
 testing::AssertionResult BarSession::Start() {
   if (!Ready()) return testing::AssertionFailure() << "the session could not be set up: " << setup_error_;
-  if (pid_ > 0) return testing::AssertionFailure() << "the bar was started already";
+  if (Running()) return testing::AssertionFailure() << "the bar was started already and still runs";
+  if (pid_ > 0 && !FindProcesses(kExeName, folder_).empty())
+    return testing::AssertionFailure() << "a pelmora.exe of the last run still runs in " << folder_;
+  pid_ = -1;
+  exited_ = false;
+  exit_code_ = -1;
+  window_ = Rect{};
   background_ = CaptureScreen();
   SpawnOptions options;
-  options.env = WineEnv();
+  options.env = Env();
   options.cwd = folder_;
   options.stdout_path = root_ + "/wine.out";
   options.stderr_path = root_ + "/wine.err";

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -54,9 +55,17 @@ class BarSession {
   std::string InstallFixture(const std::string& exe_name) const;
   std::string AppsFolder() const { return root_ + "/apps"; }
 
+  // Adds a variable to the environment of the bar's Wine process (or replaces one of WineEnv()),
+  // for the starts that follow: e.g. LC_ALL, from which Wine takes the ANSI code page.
+  void SetEnv(const std::string& name, const std::string& value) { extra_env_[name] = value; }
+  // The whole environment the bar's Wine process gets on top of this process's: WineEnv() and
+  // what SetEnv() added. A check run with it sees the Windows the bar sees.
+  std::map<std::string, std::string> Env() const;
+
   // Starts the bar: `wine <folder>/pelmora.exe` with the folder as working folder. A capture of
   // the screen is taken first, so that later checks can tell the bar's pixels from what lies
-  // under it.
+  // under it. Once a run has ended (Close()), Start() starts the bar again in the same folder, as
+  // a user starts it the next day.
   testing::AssertionResult Start();
 
   // Waits (at most `limit`) until the bar's main window is mapped and visible; its rectangle is
@@ -103,6 +112,7 @@ class BarSession {
   int exit_code_ = -1;
   Rect window_;
   std::optional<Image> background_;
+  std::map<std::string, std::string> extra_env_;
 };
 
 }  // namespace pelmora::e2e

@@ -487,7 +487,8 @@ bool EnsureWinePrefix(std::string* error) {
   return true;
 }
 
-RunResult RunWine(const std::vector<std::string>& args, Millis limit, const std::string& cwd) {
+RunResult RunWine(const std::vector<std::string>& args, Millis limit, const std::string& cwd,
+                  const std::optional<std::map<std::string, std::string>>& env) {
   EnsureDisplay();  // every X client and Wine process of the tests uses one display
   std::string error;
   if (!EnsureWinePrefix(&error)) {
@@ -498,7 +499,7 @@ RunResult RunWine(const std::vector<std::string>& args, Millis limit, const std:
   std::vector<std::string> argv = {"wine"};
   argv.insert(argv.end(), args.begin(), args.end());
   SpawnOptions options;
-  options.env = WineEnv();
+  options.env = env ? *env : WineEnv();
   options.cwd = cwd;
   return Run(argv, limit, options);
 }

@@ -128,8 +128,10 @@ std::map<std::string, std::string> WineEnv();
 // Makes sure the prefix exists (scripts/lib.sh's pelmora_wine_env, run once per test program);
 // false with *error when it could not be made.
 bool EnsureWinePrefix(std::string* error = nullptr);
-// Runs a Windows program (or a Wine builtin such as "reg") under Wine to its end.
-RunResult RunWine(const std::vector<std::string>& args, Millis limit, const std::string& cwd = "");
+// Runs a Windows program (or a Wine builtin such as "reg") under Wine to its end, with WineEnv()
+// or, when `env` is given, that environment instead (e.g. a BarSession's Env()).
+RunResult RunWine(const std::vector<std::string>& args, Millis limit, const std::string& cwd = "",
+                  const std::optional<std::map<std::string, std::string>>& env = std::nullopt);
 
 // Linux processes whose command name is exactly `name` (pgrep -x), optionally only those whose
 // current folder is `cwd`.
