@@ -35,21 +35,9 @@ StartPosition PlaceAtStart(double stored_top, double stored_left, double screen_
   return p;
 }
 
-PulledPosition PullInsideScreen(double left, double top, double width, double height, double screen_width,
-                                double screen_height) {
-  PulledPosition p{left, top, false, false};
-  if (left > screen_width - width) p = {screen_width - width, p.top, true, false};
-  if (top > screen_height - height) {
-    p.top = screen_height - height;
-    p.moved_top = true;
-  }
-  return p;
-}
-
 std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page) {
   return std::string(code_page.FirstChars(listed_name, 12));
 }
 
-std::string TitleStripText(double width_twips) { return width_twips < 1000 ? "   P.M.R" : "   Pelmora"; }
 
 }  // namespace pelmora

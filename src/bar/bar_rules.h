@@ -46,21 +46,8 @@ struct StartPosition {
 StartPosition PlaceAtStart(double stored_top, double stored_left, double screen_height, double screen_width,
                            double window_height, double window_width);
 
-// CheckMePos: a bar beyond the screen's right or bottom edge is pulled back so that it ends on
-// that edge; a negative left or top is not corrected. `moved_*` tell which edge moved (that one
-// also becomes the home position).
-struct PulledPosition {
-  double left, top;
-  bool moved_left, moved_top;
-};
-PulledPosition PullInsideScreen(double left, double top, double width, double height, double screen_width,
-                                double screen_height);
-
 // The button label: the first 12 characters of the name the file system lists for the file, in the
 // system's code page (a double-byte character is one character, never cut in half).
 std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page);
-
-// The title strip's text for a bar of the given width in twips.
-std::string TitleStripText(double width_twips);
 
 }  // namespace pelmora

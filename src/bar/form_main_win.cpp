@@ -23,6 +23,9 @@
 #include "storage/registry_win.h"
 #include "storage/settings_file_win.h"
 #include "storage/settings_store.h"
+#include "window/collapse_win.h"
+#include "window/title_strip_win.h"
+#include "window/tray_mode_win.h"
 #include "window/zorder_win.h"
 
 namespace pelmora {
@@ -116,6 +119,12 @@ bool FormMain::CreateWindowAndControls() {
   picture1_ = std::make_unique<PictureBox>(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
                                            ::GetSysColor(COLOR_BTNFACE));
   tray1_.Init(hwnd_, kTrayMessage, icon_, "Pelmor");
+  tray1_.on_pointer_move = [this](int) { TrayPointerEvent(*this); };
+  tray1_.on_button = [this](std::int16_t button, int) { TrayButtonEvent(*this, button); };
+  tl1_.on_pointer_move = [this](POINT) { ToolbarPointerMove(*this); };
+  tl1_.on_button_down = [this](int button, POINT at) {
+    if (button == 2) ToolbarRightClick(*this, at);
+  };
   return true;
 }
 
@@ -143,7 +152,7 @@ void FormMain::Load() {
   // 4. The remembered width.
   const double width = ParseNumber(ReadIni(settings, "main", "Width"));
   if (width != 0 && std::isfinite(width)) {
-    bar_width_ = FormatNumber(width);
+    state_.BarWidth = FormatNumber(width);
     SetWidth(width);
   }
 
@@ -182,8 +191,8 @@ void FormMain::Load() {
       PlaceAtStart(ParseNumber(ReadIni(settings, "main", "top")), ParseNumber(ReadIni(settings, "main", "left")),
                    ScreenHeightTwips(), ScreenWidthTwips(), Height(), Width());
   SetBounds(at.left, at.top, Width(), Height());  // Top, then Left, in one move
-  home_top_ = at.top;
-  home_left_ = at.left;
+  state_.HomeTop = at.top;
+  state_.HomeLeft = at.left;
 
   // 11. The toolbar overlaps the title label's lower 40 twips.
   tl1_top_ = kLabel1Height - 40;
@@ -195,6 +204,9 @@ void FormMain::Load() {
   // 13. The first settings file, and 14. the sound files.
   if (!FileExists(IniPath())) WriteSetting();
   ExtractSoundFiles();
+
+  // Timer1 runs from start-up: its first tick collapses the bar unless the pointer is over it.
+  StartTimer1(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -246,7 +258,7 @@ void FormMain::WriteSetting() {
   BarWindowState state;
   state.top = static_cast<float>(Top());
   state.left = static_cast<float>(Left());
-  state.bar_width = bar_width_;
+  state.bar_width = state_.BarWidth;
   state.sound_on = sound_on_;
   StoreSettings(settings, entries_, state);
   SaveIniFile(path, settings);  // a failed save leaves the old file whole; nothing to tell the user
@@ -280,21 +292,9 @@ void FormMain::ButtonClick(int index) {
   CheckMePos();
 }
 
-void FormMain::CheckMePos() {
-  if (!hwnd_) return;
-  ::InvalidateRect(hwnd_, nullptr, TRUE);
-  ::UpdateWindow(hwnd_);
-  tl1_.Refresh();
-  const PulledPosition p = PullInsideScreen(Left(), Top(), Width(), Height(), ScreenWidthTwips(), ScreenHeightTwips());
-  if (p.moved_left) {
-    SetLeft(p.left);
-    home_left_ = p.left;
-  }
-  if (p.moved_top) {
-    SetTop(p.top);
-    home_top_ = p.top;
-  }
-}
+void FormMain::CheckMePos() { pelmora::CheckMePos(*this); }
+
+void FormMain::PlayCue(int cue) { PlaySoundCue(cue, sound_on_); }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry
@@ -333,25 +333,22 @@ void FormMain::SetWidth(double twips) { SetBounds(Left(), Top(), twips, Height()
 void FormMain::SetHeight(double twips) { SetBounds(Left(), Top(), Width(), twips); }
 
 void FormMain::LayoutToolbar() {
+  if (!tl1_.Handle()) return;
   RECT client{};
   ::GetClientRect(hwnd_, &client);
+  // Laid out at the bar's width first, so that the toolbar wraps its rows; then as high as they
+  // are, so that the bar's surface below the last row stays the bar's own.
+  const int top = TwipsToPixelsY(tl1_top_);
   const SIZE button = tl1_.ButtonSizePx();
-  tl1_.Move(0, TwipsToPixelsY(tl1_top_), client.right, std::max<int>(button.cy, client.bottom - TwipsToPixelsY(tl1_top_)));
+  tl1_.Move(0, top, client.right, std::max<int>(button.cy, client.bottom - top));
+  tl1_.Move(0, top, client.right, std::max<int>(button.cy, tl1_.RowsHeightPx()));
 }
 
 // The resize handling: the strip's text follows the width, the width of the expanded bar is
 // remembered, and the window keeps a minimum size of 500 x 500 twips.
 void FormMain::OnResize() {
-  if (!hwnd_) return;
-  if (::IsIconic(hwnd_) || ::IsZoomed(hwnd_)) return;
-  const double width = Width();
-  if (bar_expanded_) bar_width_ = FormatNumber(width);
-  label1_caption_ = TitleStripText(width);
-  // The minimum is rounded up to whole pixels, so that the bar is never narrower than 500 twips.
-  if (width < kMinSize) SetWidth(std::ceil(kMinSize / TwipsPerPixelX()) * TwipsPerPixelX());
-  if (Height() < kMinSize) SetHeight(std::ceil(kMinSize / TwipsPerPixelY()) * TwipsPerPixelY());
-  LayoutToolbar();
-  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  if (!hwnd_ || !tl1_.Handle()) return;
+  ApplyResizeRule(*this);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,6 +430,18 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
     case WM_NOTIFY:
       if (tl1_.HandleNotify(reinterpret_cast<const NMHDR*>(lp))) return 0;
       break;
+    case WM_TIMER:
+      if (wp == kTimer1) PointerPollTick(*this);
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_CAPTURECHANGED:
+      OnMouse(m, wp, lp);
+      return 0;
     case WM_CLOSE:
       Unload();
       return 0;
@@ -450,6 +459,62 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       break;
   }
   return ::DefWindowProcA(hwnd_, m, wp, lp);
+}
+
+namespace {
+// The buttons held, as the strip reports them: 1 left, 2 right, 4 middle.
+int MouseButtons(WPARAM wp) {
+  return (wp & MK_LBUTTON ? 1 : 0) | (wp & MK_RBUTTON ? 2 : 0) | (wp & MK_MBUTTON ? 4 : 0);
+}
+}  // namespace
+
+void FormMain::OnMouse(UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_CAPTURECHANGED) {
+    dragging_ = false;
+    return;
+  }
+  const double x = PixelsToTwipsX(GET_X_LPARAM(lp));
+  const double y = PixelsToTwipsY(GET_Y_LPARAM(lp));
+  RECT toolbar{};
+  ::GetWindowRect(tl1_.Handle(), &toolbar);
+  ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&toolbar), 2);
+  const TwipsRect toolbar_rect{PixelsToTwipsX(toolbar.left), PixelsToTwipsY(toolbar.top),
+                               PixelsToTwipsX(toolbar.right - toolbar.left), PixelsToTwipsY(toolbar.bottom - toolbar.top)};
+  const TwipsRect label_rect{0, 0, kLabel1Width, kLabel1Height};
+  const bool on_label = dragging_ || PartAt(x, y, toolbar_rect, label_rect) == BarPart::kTitleStrip;
+  switch (m) {
+    case WM_MOUSEMOVE:
+      if (on_label)
+        Label1MouseMove(*this, MouseButtons(wp));
+      else if (PartAt(x, y, toolbar_rect, label_rect) == BarPart::kSurface)
+        SurfacePointerMove(*this);
+      break;
+    case WM_LBUTTONDOWN:
+      if (!on_label) break;
+      // The strip keeps the pointer while the button is down, so a drag goes on wherever the
+      // pointer moves.
+      dragging_ = true;
+      ::SetCapture(hwnd_);
+      Label1MouseDown(*this, 1);
+      break;
+    case WM_LBUTTONUP:
+      if (!dragging_) break;
+      ::ReleaseCapture();
+      dragging_ = false;
+      Label1MouseUp(*this, 1);
+      break;
+    case WM_LBUTTONDBLCLK:
+      if (on_label) Label1DblClick(*this);
+      break;
+    case WM_RBUTTONDOWN:
+      if (on_label) Label1MouseDown(*this, 2);
+      break;
+    case WM_MBUTTONDOWN:
+      if (on_label) Label1MouseDown(*this, 4);
+      break;
+    default:
+      break;
+  }
 }
 
 void FormMain::Show(int show_command) {

@@ -13,10 +13,13 @@
 #include "components/tray_icon_win.h"
 #include "entries/launch_entry.h"
 #include "platform/handles_win.h"
+#include "window/bar_geometry.h"
+#include "window/bar_host_win.h"
+#include "window/menus_win.h"
 
 namespace pelmora {
 
-class FormMain {
+class FormMain final : public BarHost {
  public:
   // Design sizes, in twips.
   static constexpr double kLabel1Width = 6372;
@@ -35,7 +38,7 @@ class FormMain {
   FormMain& operator=(const FormMain&) = delete;
 
   void Show(int show_command);
-  HWND hwnd() const { return hwnd_; }
+  HWND hwnd() const override { return hwnd_; }
 
   // Rebuilds entries 2 and up and the whole toolbar from the settings file.
   void SetLoad();
@@ -43,23 +46,38 @@ class FormMain {
   void WriteSetting();
   // Pulls the bar back inside the screen's right and bottom edges.
   void CheckMePos();
+  // Places the toolbar under the title strip: as wide as the bar, as high as its rows of buttons.
+  void LayoutToolbar() override;
   // A click on toolbar button `index` (1-based): launches that entry.
   void ButtonClick(int index);
   // The Unload handler: saves and ends (the window is destroyed, the message loop ends).
-  void Unload();
+  void Unload() override;
+  bool Unloaded() const override { return unloaded_; }
+
+  // The entry commands of the menus (filled in by the entry dialogs).
+  void AddEntry() override {}
+  void CustomizeEntry() override {}
+  void DeleteEntry() override {}
 
   // The bar's state, for the routines of the other windows and for tests.
   EntryTable& Entries() { return entries_; }
-  Toolbar& tl1() { return tl1_; }
-  ImageList& ImageList1() { return image_list1_; }
-  TrayIcon& Tray1() { return tray1_; }
+  Toolbar& tl1() override { return tl1_; }
+  ImageList& ImageList1() override { return image_list1_; }
+  TrayIcon& Tray1() override { return tray1_; }
+  BarMenus& Menus() override { return menus_; }
+  BarState& State() override { return state_; }
+  bool TransparencyGate() const override { return layered_; }
+  COLORREF BackColor() const override { return back_color_; }
+  double Label1Height() const override { return kLabel1Height; }
+  void SetLabel1Caption(const std::string& caption) override { label1_caption_ = caption; }
+  void PlayCue(int cue) override;
   PictureBox& Picture1() { return *picture1_; }
   double SoundOn() const { return sound_on_; }
-  COLORREF BackColor() const { return back_color_; }
   bool IsLayered() const { return layered_; }
-  const std::string& BarWidth() const { return bar_width_; }
-  double HomeLeft() const { return home_left_; }
-  double HomeTop() const { return home_top_; }
+  const std::string& BarWidth() const { return state_.BarWidth; }
+  bool BarExpanded() const { return state_.BarExpanded; }
+  double HomeLeft() const { return state_.HomeLeft; }
+  double HomeTop() const { return state_.HomeTop; }
   double Command1Left() const { return command1_left_; }
   const std::string& Label1Caption() const { return label1_caption_; }
 
@@ -81,7 +99,8 @@ class FormMain {
   void PaintTitleGradient(HDC dc) const;
   void PaintWindow();
   void OnResize();
-  void LayoutToolbar();
+  // Mouse messages of the bar's own client area: the title strip's events, or the surface's.
+  void OnMouse(UINT message, WPARAM wp, LPARAM lp);
   void SetBounds(double left, double top, double width, double height);
 
   static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
@@ -100,10 +119,9 @@ class FormMain {
   COLORREF back_color_ = 0;
   bool layered_ = false;
   bool unloaded_ = false;
-  bool bar_expanded_ = false;
-  std::string bar_width_;  // FormMain's Tag: the remembered width of the expanded bar
-  double home_left_ = 0;   // Picture1's Left
-  double home_top_ = 0;    // Picture1's Top
+  BarState state_;
+  BarMenus menus_;
+  bool dragging_ = false;  // the left button went down on the title strip and is still down
   double command1_left_ = 0;
   double tl1_top_ = 0;
   std::string label1_caption_ = "   Pelmor";

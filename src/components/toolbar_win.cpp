@@ -137,6 +137,13 @@ SIZE Toolbar::ButtonSizePx() const {
   return {LOWORD(packed), HIWORD(packed)};
 }
 
+int Toolbar::RowsHeightPx() const {
+  if (Count() == 0) return 0;
+  RECT last{};
+  if (!::SendMessageA(hwnd_, TB_GETITEMRECT, Count() - 1, reinterpret_cast<LPARAM>(&last))) return 0;
+  return last.bottom;
+}
+
 double Toolbar::ButtonWidth() const { return PixelsToTwipsX(ButtonSizePx().cx); }
 double Toolbar::ButtonHeight() const { return PixelsToTwipsY(ButtonSizePx().cy); }
 

@@ -50,6 +50,8 @@ class Toolbar {
     return buttons_.at(static_cast<size_t>(index - 1)).tip;
   }
 
+  // The height of the rows the buttons stand in at the toolbar's present width, in pixels.
+  int RowsHeightPx() const;
   // One button's size, in pixels and in twips.
   SIZE ButtonSizePx() const;
   double ButtonWidth() const;

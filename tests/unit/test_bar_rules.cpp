@@ -51,23 +51,6 @@ TEST(BarRules, StartPosition) {
   }
 }
 
-TEST(BarRules, CheckMePosPullsInFromTheRightAndBottomOnly) {
-  // A 1000 x 900 twips bar on a screen of 9600 x 7200 twips (640 x 480 pixels at 15).
-  struct Case {
-    double left, top, want_left, want_top;
-    bool moved_left, moved_top;
-  };
-  for (const Case c : {Case{8600, 6300, 8600, 6300, false, false}, Case{8601, 0, 8600, 0, true, false},
-                       Case{14000, 10000, 8600, 6300, true, true}, Case{0, 6301, 0, 6300, false, true},
-                       Case{-500, -200, -500, -200, false, false}}) {
-    const PulledPosition p = PullInsideScreen(c.left, c.top, 1000, 900, 9600, 7200);
-    EXPECT_EQ(p.left, c.want_left) << c.left;
-    EXPECT_EQ(p.top, c.want_top) << c.top;
-    EXPECT_EQ(p.moved_left, c.moved_left) << c.left;
-    EXPECT_EQ(p.moved_top, c.moved_top) << c.top;
-  }
-}
-
 TEST(BarRules, ButtonLabelCountsCharactersOfTheCodePage) {
   struct Case {
     std::shared_ptr<const CodePage> code_page;
@@ -96,11 +79,6 @@ TEST(BarRules, ButtonLabelCountsCharactersOfTheCodePage) {
     EXPECT_EQ(label, c.label) << c.listed;
     EXPECT_EQ(c.code_page->CountChars(label), std::min<size_t>(12, c.code_page->CountChars(c.listed))) << c.listed;
   }
-}
-
-TEST(BarRules, TitleText) {
-  EXPECT_EQ(TitleStripText(999), "   P.M.R");
-  EXPECT_EQ(TitleStripText(1000), "   Pelmora");
 }
 
 }  // namespace

@@ -1,0 +1,164 @@
+#include "window/collapse_win.h"
+
+#include "platform/pending_events_win.h"
+#include "platform/twips_win.h"
+#include "platform/window_bounds_win.h"
+#include "storage/number_rule.h"
+
+namespace pelmora {
+namespace {
+
+constexpr int kCueExpand = 102;
+
+TwipsPerPixel ScreenTwipsPerPixel() { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
+
+// Where the transparency gate holds: the colour key is the bar's background colour, the rest is
+// drawn with `alpha`.
+void SetTransparency(BarHost& bar, BYTE alpha) {
+  if (!bar.TransparencyGate()) return;
+  (void)::SetLayeredWindowAttributes(bar.hwnd(), bar.BackColor(), alpha, LWA_COLORKEY | LWA_ALPHA);
+}
+
+bool MinimisedOrMaximised(HWND w) { return ::IsIconic(w) || ::IsZoomed(w); }
+
+void Repaint(BarHost& bar) {
+  ::InvalidateRect(bar.hwnd(), nullptr, TRUE);
+  ::UpdateWindow(bar.hwnd());
+  bar.tl1().Refresh();
+}
+
+}  // namespace
+
+void SetStacking(HWND bar, HWND insert_after) {
+  (void)::SetWindowPos(bar, insert_after, 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void StartTimer1(BarHost& bar) { ::SetTimer(bar.hwnd(), kTimer1, kTimer1Interval, nullptr); }
+void StopTimer1(BarHost& bar) { ::KillTimer(bar.hwnd(), kTimer1); }
+
+void CollapseBar(BarHost& bar) {
+  const HWND w = bar.hwnd();
+  // 1. Half transparent.
+  SetTransparency(bar, 128);
+  // 2. A minimised or maximised bar keeps its size and place.
+  if (MinimisedOrMaximised(w)) return;
+  // 3. One button cell under the title strip.
+  const BarSize size = CollapsedSize(bar.tl1().ButtonWidth(), bar.tl1().ButtonHeight(), bar.Label1Height());
+  WindowTwips place = GetWindowTwips(w);
+  place.width = size.width;
+  place.height = size.height;
+  SetWindowTwips(w, place);
+  // 4. Back home when the expansion had to move the bar.
+  BarState& state = bar.State();
+  if (state.ShiftedForExpand) {
+    place.left = state.HomeLeft;
+    place.top = state.HomeTop;
+    SetWindowTwips(w, place);
+    CheckMePos(bar);
+    state.ShiftedForExpand = false;
+  }
+  // 5. Above every other window, and 6. repainted.
+  SetStacking(w, HWND_TOPMOST);
+  Repaint(bar);
+}
+
+void ExpandBar(BarHost& bar) {
+  const HWND w = bar.hwnd();
+  // 1. Opaque.
+  SetTransparency(bar, 255);
+  // 2. A minimised or maximised bar keeps its size and place.
+  if (MinimisedOrMaximised(w)) return;
+  // 3. Out of the topmost band, 4. the cue, 5. the grid.
+  SetStacking(w, HWND_NOTOPMOST);
+  bar.PlayCue(kCueExpand);
+  FitBarToButtons(bar);
+  // 6. What is queued runs now (a close among it ends the bar here).
+  ProcessPendingEvents();
+  if (bar.Unloaded()) return;
+  // 7. and 8. The grid grows right and down; it is moved only to stay on the desktop.
+  RECT desktop{};
+  (void)::GetWindowRect(::GetDesktopWindow(), &desktop);
+  WindowTwips place = GetWindowTwips(w);
+  const ShiftedPlace shifted = KeepExpandedOnDesktop(place.left, place.top, place.width, place.height, desktop.right,
+                                                     desktop.bottom, ScreenTwipsPerPixel());
+  if (shifted.shifted) {
+    place.left = shifted.left;
+    place.top = shifted.top;
+    SetWindowTwips(w, place);
+    bar.State().ShiftedForExpand = true;
+  }
+}
+
+void FitBarToButtons(BarHost& bar) {
+  const HWND w = bar.hwnd();
+  bar.tl1().Refresh();
+  const FittedBar fit = FitBarToButtons(bar.State().BarWidth, bar.tl1().Count(), bar.ImageList1().ImageWidth(),
+                                        bar.ImageList1().ImageHeight(), bar.Label1Height(), ScreenTwipsPerPixel());
+  WindowTwips place = GetWindowTwips(w);
+  place.width = fit.width;
+  place.height = fit.height;
+  SetWindowTwips(w, place);
+  // The toolbar spans the new width; the remembered width is the new width.
+  bar.State().BarWidth = FormatNumber(fit.width);
+  bar.LayoutToolbar();
+  bar.tl1().Refresh();
+}
+
+void CheckMePos(BarHost& bar) {
+  const HWND w = bar.hwnd();
+  if (!w) return;
+  Repaint(bar);
+  WindowTwips place = GetWindowTwips(w);
+  const PulledPosition p =
+      PullInsideScreen(place.left, place.top, place.width, place.height, ScreenWidthTwips(), ScreenHeightTwips());
+  BarState& state = bar.State();
+  if (p.moved_left) {
+    place.left = p.left;
+    state.HomeLeft = p.left;
+  }
+  if (p.moved_top) {
+    place.top = p.top;
+    state.HomeTop = p.top;
+  }
+  if (p.moved_left || p.moved_top) SetWindowTwips(w, place);
+}
+
+void PointerPollTick(BarHost& bar) {
+  POINT pointer{};
+  if (!::GetCursorPos(&pointer)) return;
+  const WindowTwips place = GetWindowTwips(bar.hwnd());
+  const PixelRect rect = PollRect(place.left, place.top, place.width, place.height, ScreenTwipsPerPixel());
+  switch (PointerPoll(InKeepOpenZone(pointer.x, pointer.y, rect), bar.Tray1().intray())) {
+    case PollAction::kNothing:
+      break;
+    case PollAction::kHide:
+      ::ShowWindow(bar.hwnd(), SW_HIDE);
+      break;
+    case PollAction::kCollapse:
+      bar.State().BarExpanded = false;
+      CollapseBar(bar);
+      SetStacking(bar.hwnd(), HWND_TOPMOST);
+      StopTimer1(bar);
+      break;
+  }
+}
+
+void ToolbarPointerMove(BarHost& bar) {
+  SetStacking(bar.hwnd(), HWND_NOTOPMOST);
+  BarState& state = bar.State();
+  if (state.BarExpanded) return;
+  // Set before the expansion lets pending events run, so a nested move does not expand again.
+  state.BarExpanded = true;
+  ExpandBar(bar);
+  if (bar.Unloaded()) return;
+  StartTimer1(bar);
+}
+
+void SurfacePointerMove(BarHost& bar) {
+  bar.State().BarExpanded = false;
+  CollapseBar(bar);
+  StopTimer1(bar);
+  Repaint(bar);
+}
+
+}  // namespace pelmora

@@ -1,0 +1,115 @@
+#include "window/title_strip_win.h"
+
+#include "platform/pending_events_win.h"
+#include "platform/twips_win.h"
+#include "platform/window_bounds_win.h"
+#include "storage/settings_file_win.h"
+#include "window/collapse_win.h"
+#include "window/tray_mode_win.h"
+#include "window/zorder_win.h"
+
+namespace pelmora {
+namespace {
+
+TwipsPerPixel ScreenTwipsPerPixel() { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
+
+POINT Pointer() {
+  POINT p{};
+  (void)::GetCursorPos(&p);
+  return p;
+}
+
+}  // namespace
+
+void Label1MouseDown(BarHost& bar, int button) {
+  if (button == 2) OpenMenu(bar, BarMenu::kOpt);
+}
+
+void Label1MouseMove(BarHost& bar, int buttons) {
+  if (buttons != 1) return;
+  // The corner jumps to 100 twips above and left of the pointer: top first, then left.
+  const POINT p = Pointer();
+  const TwipsPoint to = DragTarget(p.x, p.y, ScreenTwipsPerPixel());
+  WindowTwips place = GetWindowTwips(bar.hwnd());
+  place.top = to.top;
+  SetWindowTwips(bar.hwnd(), place);
+  place.left = to.left;
+  SetWindowTwips(bar.hwnd(), place);
+}
+
+void Label1MouseUp(BarHost& bar, int button) {
+  if (button != 1 || bar.Tray1().intray()) return;
+  const WindowTwips place = GetWindowTwips(bar.hwnd());
+  bar.State().HomeTop = place.top;
+  bar.State().HomeLeft = place.left;
+}
+
+void Label1DblClick(BarHost& bar) { TrayToggle(bar); }
+
+void ApplyResizeRule(BarHost& bar) {
+  const HWND w = bar.hwnd();
+  if (::IsIconic(w) || ::IsZoomed(w)) return;
+  WindowTwips place = GetWindowTwips(w);
+  const ResizeOutcome out = ResizeRule(place.width, place.height, bar.State().BarExpanded, ScreenTwipsPerPixel());
+  if (out.remember_width) bar.State().BarWidth = out.remembered_width;
+  bar.SetLabel1Caption(out.caption);
+  if (out.resize) {
+    // The new size raises a further resize, which runs this rule again.
+    place.width = out.width;
+    place.height = out.height;
+    SetWindowTwips(w, place);
+  }
+  bar.LayoutToolbar();
+  ::InvalidateRect(w, nullptr, TRUE);
+}
+
+void ToolbarRightClick(BarHost& bar, POINT at) {
+  Toolbar& tl1 = bar.tl1();
+  RECT client{};
+  ::GetClientRect(tl1.Handle(), &client);
+  const int index = ToolbarHitTest(PixelsToTwipsX(at.x), PixelsToTwipsY(at.y), PixelsToTwipsX(client.right),
+                                   tl1.ButtonWidth(), tl1.ButtonHeight());
+  bar.State().MenuButtonIndex = index;
+  switch (MenuForButton(index, tl1.Count())) {
+    case ButtonMenu::kNone: break;
+    case ButtonMenu::kBarMenu: OpenMenu(bar, BarMenu::kOpt); break;
+    case ButtonMenu::kButtonMenu: OpenMenu(bar, BarMenu::kBtnmenu); break;
+  }
+}
+
+void OpenMenu(BarHost& bar, BarMenu menu) {
+  const BarCommand command = bar.Menus().Track(menu, bar.hwnd(), Pointer());
+  if (command != kCmdNone) RunCommand(bar, command);
+}
+
+void RunCommand(BarHost& bar, BarCommand command) {
+  switch (command) {
+    case kCmdNone: break;
+    case kCmdAdd: bar.AddEntry(); break;
+    case kCmdTray: TrayToggle(bar); break;
+    case kCmdSetting: OptionsCommand(bar); break;
+    case kCmdEnd: bar.Unload(); break;
+    case kCmdCustomize: bar.CustomizeEntry(); break;
+    case kCmdDel: bar.DeleteEntry(); break;
+    case kCmdShow: TrayShow(bar); break;
+    case kCmdTrayEnd:
+      TrayShow(bar);
+      bar.Unload();
+      break;
+  }
+}
+
+void OptionsCommand(BarHost& bar) {
+  // 1. and 2. The options dialog, modal, owned by the bar: not built yet, so nothing to show.
+  // 3. Collapsed, whatever BarExpanded says; 4. pending events; 5. and 6. the stored stacking.
+  CollapseBar(bar);
+  ProcessPendingEvents();
+  if (bar.Unloaded()) return;
+  ApplyStoredZorder(bar.hwnd(), ReadIni("main", "Zorder"));
+  // 7. Repainted.
+  ::InvalidateRect(bar.hwnd(), nullptr, TRUE);
+  ::UpdateWindow(bar.hwnd());
+  bar.tl1().Refresh();
+}
+
+}  // namespace pelmora
