@@ -5,21 +5,19 @@
 
 #include <cmath>
 
+#include "platform/handles_win.h"
+
 namespace pelmora {
 
-inline double TwipsPerPixelX() {
-  const HDC dc = ::GetDC(nullptr);
-  const int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSX) : 96;
-  if (dc) ::ReleaseDC(nullptr, dc);
+// 1440 / the screen's dots per inch along one axis (LOGPIXELSX or LOGPIXELSY); 96 when the screen
+// cannot be asked.
+inline double TwipsPerPixelAlong(int axis) {
+  const WindowDc screen(nullptr);
+  const int dpi = screen.get() ? ::GetDeviceCaps(screen.get(), axis) : 96;
   return 1440.0 / (dpi > 0 ? dpi : 96);
 }
-
-inline double TwipsPerPixelY() {
-  const HDC dc = ::GetDC(nullptr);
-  const int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc) ::ReleaseDC(nullptr, dc);
-  return 1440.0 / (dpi > 0 ? dpi : 96);
-}
+inline double TwipsPerPixelX() { return TwipsPerPixelAlong(LOGPIXELSX); }
+inline double TwipsPerPixelY() { return TwipsPerPixelAlong(LOGPIXELSY); }
 
 // Pixels are held to +-100,000,000 so that a hand-edited size or position far beyond any screen
 // cannot overflow the conversion.

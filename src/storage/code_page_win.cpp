@@ -10,10 +10,13 @@ namespace {
 constexpr int kUnits = 65536;
 
 // The UTF-16 unit of one character, or kNoChar when the code page has none (or needs more than
-// one unit for it).
+// one unit for it). A pair of bytes that is no character is refused rather than given the default
+// character, so that two such pairs never compare equal; a single byte converts as the system
+// converts it in any text (some code pages give their spare bytes private-use characters).
 char16_t ToUnit(unsigned code_page, const char* bytes, int length) {
   wchar_t units[2] = {};
-  const int n = ::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes, length, units, 2);
+  const DWORD flags = length == 2 ? MB_ERR_INVALID_CHARS : 0;
+  const int n = ::MultiByteToWideChar(code_page, flags, bytes, length, units, 2);
   return n == 1 ? static_cast<char16_t>(units[0]) : kNoChar;
 }
 

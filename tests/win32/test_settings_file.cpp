@@ -13,6 +13,7 @@
 
 #include "entries/launch_entry.h"
 #include "platform/handles_win.h"
+#include "storage/code_page_win.h"
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"
 #include "storage/settings_store.h"
@@ -218,6 +219,47 @@ TEST_F(SettingsFile, PositionsKeepTheirFractionUnderACommaLocale) {
   EXPECT_EQ(left, "-7.25");
   EXPECT_EQ(top_read, 1234.5);
   EXPECT_EQ(left_read, -7.25);
+}
+
+}  // namespace
+}  // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+// The code page the settings engine works in is the one the system converts text with, whatever
+// code page this run has (the test runs in 1252 and in 932).
+TEST(SystemCodePage, IsTheSystemsAnsiCodePage) {
+  const CodePage& cp = *SystemCodePage();
+  EXPECT_EQ(cp.Id(), ::GetACP());
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(cp.IsLead(static_cast<unsigned char>(b)), ::IsDBCSLeadByte(static_cast<BYTE>(b)) != 0) << b;
+
+  // Every character of the code page converts as the system converts it.
+  auto system_to_utf16 = [](const std::string& ansi) {
+    std::wstring wide(ansi.size() + 1, L'\0');
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                                        static_cast<int>(wide.size()));
+    return std::string(reinterpret_cast<const char*>(wide.data()), static_cast<size_t>(n) * 2);
+  };
+  int compared = 0;
+  for (int first = 1; first < 256; ++first) {
+    if (!cp.IsLead(static_cast<unsigned char>(first))) {
+      const std::string one(1, static_cast<char>(first));
+      EXPECT_EQ(cp.ToUtf16(one), system_to_utf16(one)) << first;
+      ++compared;
+      continue;
+    }
+    for (int trail = 0x40; trail < 0xFD; ++trail) {
+      const std::string two{static_cast<char>(first), static_cast<char>(trail)};
+      wchar_t unit = 0;
+      if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, two.data(), 2, &unit, 1) != 1) continue;
+      EXPECT_EQ(cp.ToUtf16(two), system_to_utf16(two)) << first << " " << trail;
+      // And back: a character that has one code converts back to it.
+      EXPECT_EQ(cp.FromUtf16(cp.ToUtf16(two)).size(), 2u) << first << " " << trail;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, cp.IsDoubleByte() ? 7000 : 250);
 }
 
 }  // namespace
