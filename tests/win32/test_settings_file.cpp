@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -231,6 +232,10 @@ namespace {
 // code page this run has (the test runs in 1252 and in 932).
 TEST(SystemCodePage, IsTheSystemsAnsiCodePage) {
   const CodePage& cp = *SystemCodePage();
+  // The run is for this code page (Wine takes it from LC_ALL).
+  if (const char* expected = std::getenv("PELMORA_EXPECT_ACP")) {
+    ASSERT_EQ(::GetACP(), static_cast<UINT>(std::atoi(expected)));
+  }
   EXPECT_EQ(cp.Id(), ::GetACP());
   for (int b = 0; b < 256; ++b) EXPECT_EQ(cp.IsLead(static_cast<unsigned char>(b)), ::IsDBCSLeadByte(static_cast<BYTE>(b)) != 0) << b;
 
