@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 
 namespace pelmora {
@@ -34,7 +35,7 @@ constexpr int kMaxEntries = 10000;
 
 // Image size at start-up: "IconSize" by the number rule, below 12 counts as 32.
 int StartupImageSize(std::string_view icon_size_text);
-// Image size of a toolbar build: below 8 counts as 8.
+// Image size of a toolbar build: no number (absent or unreadable) counts as 32, below 8 as 8.
 int ToolbarImageSize(std::string_view icon_size_text);
 
 // The stored position at start-up: a top beyond the screen's height moves the bar up so that its
@@ -49,5 +50,18 @@ StartPosition PlaceAtStart(double stored_top, double stored_left, double screen_
 // The button label: the first 12 characters of the name the file system lists for the file, in the
 // system's code page (a double-byte character is one character, never cut in half).
 std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page);
+
+// Where the last part of a path starts: after its last "\" or "/" that is a character of its own
+// (in a double-byte code page a trail byte can be "\").
+size_t FileNameStart(std::string_view path, const CodePage& code_page);
+
+// The section name of an entry being added: its button label, or, when the label is empty (no
+// such file), the first 12 characters of the path's last part, or "entry"; with the characters
+// that would end the section header early ("]", line breaks, NUL) replaced by "_" and the blanks
+// the file trims taken off; then, when an entry of `taken` (or "main") has that name without
+// regard to case, the name with " (2)", " (3)" ... appended. It reads back from the settings file
+// as itself.
+std::string NewSectionName(std::string_view label, std::string_view path, const std::vector<std::string>& taken,
+                           const CodePage& code_page);
 
 }  // namespace pelmora

@@ -59,6 +59,12 @@ void ImageList::Clear() {
   keys_.clear();
 }
 
+void ImageList::RemoveLast() {
+  if (keys_.empty()) return;
+  if (list_) ::ImageList_Remove(list_.get(), static_cast<int>(keys_.size()) - 1);
+  keys_.pop_back();
+}
+
 int ImageList::PositionOfKey(const std::string& key) const {
   const auto it = std::find(keys_.begin(), keys_.end(), key);
   return it == keys_.end() ? -1 : static_cast<int>(it - keys_.begin());

@@ -26,6 +26,8 @@ class ImageList {
   bool AddPicture(int index, const std::string& key, HBITMAP picture, COLORREF transparent);
   bool AddIcon(int index, const std::string& key, HICON icon);
   void Clear();
+  // Removes the last image added (an addition taken back).
+  void RemoveLast();
   int Count() const { return static_cast<int>(keys_.size()); }
   // 0-based position of the image with this key, or -1.
   int PositionOfKey(const std::string& key) const;

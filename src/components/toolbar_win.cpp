@@ -1,30 +1,16 @@
 #include "components/toolbar_win.h"
 
-#include <shellapi.h>
 #include <windowsx.h>
 
 #include <vector>
 
+#include "platform/dropped_files_win.h"
 #include "platform/twips_win.h"
 
 namespace pelmora {
 namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
-
-// The paths of a shell drop, in the order given.
-std::vector<std::string> DroppedFiles(HDROP drop) {
-  std::vector<std::string> files;
-  const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
-    std::string path(length + 1, '\0');
-    const UINT got = ::DragQueryFileA(drop, i, path.data(), length + 1);
-    path.resize(got);
-    files.push_back(std::move(path));
-  }
-  return files;
-}
 
 }  // namespace
 
@@ -66,9 +52,7 @@ LRESULT CALLBACK Toolbar::SubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UIN
       if (self->on_button_down) self->on_button_down(4, at);
       break;
     case WM_DROPFILES: {
-      const auto drop = reinterpret_cast<HDROP>(wp);
-      const std::vector<std::string> files = DroppedFiles(drop);
-      ::DragFinish(drop);
+      const std::vector<std::string> files = TakeDroppedFiles(reinterpret_cast<HDROP>(wp));
       if (self->on_files_dropped) self->on_files_dropped(files);
       return 0;
     }
@@ -120,6 +104,12 @@ void Toolbar::Clear() {
   const int n = static_cast<int>(::SendMessageA(hwnd_, TB_BUTTONCOUNT, 0, 0));
   for (int i = n - 1; i >= 0; --i) ::SendMessageA(hwnd_, TB_DELETEBUTTON, i, 0);
   buttons_.clear();
+}
+
+void Toolbar::RemoveLast() {
+  if (buttons_.empty()) return;
+  ::SendMessageA(hwnd_, TB_DELETEBUTTON, buttons_.size() - 1, 0);
+  buttons_.pop_back();
 }
 
 int Toolbar::IndexOfKey(const std::string& key) const {

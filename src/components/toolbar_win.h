@@ -42,6 +42,8 @@ class Toolbar {
   };
   bool AddButtons(const std::vector<NewButton>& buttons);
   void Clear();
+  // Removes the last button (an addition taken back).
+  void RemoveLast();
   int Count() const { return static_cast<int>(buttons_.size()); }
   const std::string& Key(int index) const { return buttons_.at(static_cast<size_t>(index - 1)).key; }
   int IndexOfKey(const std::string& key) const;

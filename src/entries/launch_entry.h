@@ -65,6 +65,12 @@ class EntryTable {
   // Grows or shrinks to indices 1..n, keeping the entries that remain; new ones are blank.
   void Resize(int n) { entries_.resize(n < 0 ? 0 : static_cast<size_t>(n)); }
   void Append(LaunchEntry e) { entries_.push_back(std::move(e)); }
+  // Removes entry d (2 or more): every later entry moves down one place, its fields (ButtonNum and
+  // Section included) unchanged. Entry 1 and an index beyond the table change nothing.
+  void Remove(int d) {
+    if (d < 2 || d > Count()) return;
+    entries_.erase(entries_.begin() + (d - 1));
+  }
   void Clear() { entries_.clear(); }
 
  private:

@@ -16,6 +16,10 @@ void ApplyEntrySwitches(const LaunchEntry& entry) {
                                    static_cast<std::int32_t>(entry.CDdata)));
   static_cast<void>(WriteRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive",
                                    std::to_string(entry.ScreenSaver)));
+  // The registry value takes effect at the next logon; the running session gets the switch too,
+  // without the registry being written a second time.
+  static_cast<void>(::SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, entry.ScreenSaver != 0 ? TRUE : FALSE, nullptr,
+                                            SPIF_SENDCHANGE));
 }
 
 }  // namespace pelmora

@@ -125,6 +125,19 @@ double ParseNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool HasLeadingNumber(std::string_view text) {
+  Cursor in(text);
+  int c = in.Peek();
+  if (c == '+' || c == '-') {
+    in.Take();
+    c = in.Peek();
+  }
+  if (IsDigit(c)) return true;
+  if (c != '.') return false;
+  in.Take();
+  return IsDigit(in.Peek());
+}
+
 std::optional<std::int16_t> RoundToInt16(double value) { return RoundTo<std::int16_t>(value); }
 std::optional<std::int32_t> RoundToInt32(double value) { return RoundTo<std::int32_t>(value); }
 

@@ -16,6 +16,10 @@ namespace pelmora {
 // number ("", "no ent", "-", "abc"). A number too large for a double gives an infinite value.
 double ParseNumber(std::string_view text);
 
+// Whether the text begins with a number by the rule above (an empty text, "no ent", "abc" do not;
+// "0", " -.5" do).
+bool HasLeadingNumber(std::string_view text);
+
 // Nearest integer, halves to the even one; nullopt when the rounded value does not fit or the
 // number is not a number (callers then keep the field's old value).
 std::optional<std::int16_t> RoundToInt16(double value);

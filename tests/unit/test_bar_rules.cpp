@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bar/bar_rules.h"
 #include "storage/ini_document.h"
@@ -27,7 +28,8 @@ TEST(BarRules, ImageSizes) {
     int at_start;
     int in_build;
   };
-  for (const Case c : {Case{"no ent", 32, 8}, Case{"", 32, 8}, Case{"4", 32, 8}, Case{"8", 32, 8},
+  for (const Case c : {Case{"no ent", 32, 32}, Case{"", 32, 32}, Case{"abc", 32, 32}, Case{"0", 32, 8},
+                       Case{"4", 32, 8}, Case{"8", 32, 8},
                        Case{"11", 32, 11}, Case{"12", 12, 12}, Case{"48", 48, 48}, Case{"7.5", 32, 8},
                        Case{"12.5", 12, 12}, Case{"80", 80, 80}, Case{"99999", kMaxImageSize, kMaxImageSize},
                        Case{"-5", 32, 8}}) {
@@ -78,6 +80,43 @@ TEST(BarRules, ButtonLabelCountsCharactersOfTheCodePage) {
     const std::string label = ButtonLabel(c.listed, *c.code_page);
     EXPECT_EQ(label, c.label) << c.listed;
     EXPECT_EQ(c.code_page->CountChars(label), std::min<size_t>(12, c.code_page->CountChars(c.listed))) << c.listed;
+  }
+}
+
+TEST(BarRules, NewSectionNamesAreUniqueNonEmptyAndReadBackAsThemselves) {
+  const auto western = test::CodePage1252();
+  const auto japanese = test::CodePage932();
+  struct Case {
+    std::shared_ptr<const CodePage> code_page;
+    std::string label, path;
+    std::vector<std::string> taken;
+    std::string expected;
+  };
+  const std::string zombie = "\x83\x5D\x83\x93\x83\x72";  // ゾンビ: its last byte is "]" in Western text
+  const Case cases[] = {
+      {western, "notepad.exe", "C:\\WINDOWS\\notepad.exe", {}, "notepad.exe"},
+      {western, "VeryLongProg", "C:\\a\\VeryLongProgramName2.exe", {"VeryLongProg"}, "VeryLongProg (2)"},
+      {western, "VeryLongProg", "C:\\a\\VeryLongProgramName3.exe", {"verylongprog", "VeryLongProg (2)"},
+       "VeryLongProg (3)"},
+      {western, "", "C:\\games\\gone.exe", {}, "gone.exe"},                       // no such file
+      {western, "", "C:\\games\\AVeryLongMissingName.exe", {}, "AVeryLongMis"},
+      {western, "", "", {}, "entry"},
+      {western, "", "C:\\games\\", {"entry"}, "entry (2)"},
+      {western, "Game [v1].ex", "C:\\Game [v1].exe", {}, "Game [v1_.ex"},
+      {western, " spaced\t", "C:\\x\\ spaced.exe", {}, "spaced"},
+      {western, "main", "C:\\main", {}, "main (2)"},
+      {western, "no ent", "C:\\no ent", {"no ent"}, "no ent (2)"},
+      {japanese, zombie + ".exe", "C:\\" + zombie + ".exe", {}, zombie + ".exe"},  // its "]" is half a character
+      {japanese, "", "C:\\\x95\x5C\\" + zombie, {}, zombie},                       // 表\ゾンビ: the "\" of 表 is no separator
+      {japanese, "\x82\x60", "C:\\\x82\x60", {"\x82\x81"}, "\x82\x60 (2)"},          // Ａ is taken as ａ
+  };
+  for (const Case& c : cases) {
+    const std::string name = NewSectionName(c.label, c.path, c.taken, *c.code_page);
+    EXPECT_EQ(name, c.expected) << c.label << " | " << c.path;
+    // Written as a section and read back: the keys are found under the name.
+    IniDocument doc = IniDocument::Parse("", c.code_page);
+    doc.Set(name, "Srcpath", c.path);
+    EXPECT_EQ(ReadIni(IniDocument::Parse(doc.Serialize(), c.code_page), name, "Srcpath"), c.path) << name;
   }
 }
 

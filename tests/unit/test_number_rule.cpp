@@ -32,6 +32,11 @@ TEST(NumberRule, ParsesTheLongestLeadingNumber) {
   }
 }
 
+TEST(NumberRule, TellsATextWithoutANumberFromZero) {
+  for (const char* text : {"0", " -.5", "+1", "7 Hz", "\t3", "1e999"}) EXPECT_TRUE(HasLeadingNumber(text)) << text;
+  for (const char* text : {"", "no ent", "abc", "-", ".", "- .", "e5", "\r1"}) EXPECT_FALSE(HasLeadingNumber(text)) << text;
+}
+
 TEST(NumberRule, ExponentsBeyondTheRangeOfADoubleGiveInfinityOrZero) {
   EXPECT_EQ(ParseNumber("1e999"), std::numeric_limits<double>::infinity());
   EXPECT_EQ(ParseNumber("-1D999"), -std::numeric_limits<double>::infinity());

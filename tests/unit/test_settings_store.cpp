@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "entries/launch_entry.h"
 #include "fixtures/example_entry.h"
@@ -186,6 +187,37 @@ TEST(StoreSettings, EveryKeyOfAnEntryReadsBackAfterASave) {
   EXPECT_EQ(read.CommandLine, "-fullscreen");
   EXPECT_EQ(read.ButtonNum, 7);
   EXPECT_EQ(read.buttonCap, "Game");
+}
+
+TEST(EntryTable, RemovingAnEntryMovesTheLaterOnesDownUnchanged) {
+  struct Case {
+    int entries;  // entry 1 included
+    int removed;
+    std::vector<int> remaining;  // ButtonNum of the entries left at places 2, 3 ...
+  };
+  const Case cases[] = {
+      {4, 2, {3, 4}},  // the middle of four: 3 and 4 move to places 2 and 3
+      {4, 4, {2, 3}},  // the last
+      {2, 2, {}},      // the only added entry
+      {4, 1, {2, 3, 4}},  // "Return Dfault" is never removed
+      {4, 5, {2, 3, 4}},  // beyond the table
+  };
+  for (const Case& c : cases) {
+    EntryTable table;
+    for (int i = 1; i <= c.entries; ++i) {
+      LaunchEntry e;
+      e.ButtonNum = i;
+      e.Section = "s" + std::to_string(i);
+      table.Append(e);
+    }
+    table.Remove(c.removed);
+    ASSERT_EQ(table.Count(), 1 + static_cast<int>(c.remaining.size())) << c.entries << " " << c.removed;
+    for (size_t k = 0; k < c.remaining.size(); ++k) {
+      const LaunchEntry& moved = table[2 + static_cast<int>(k)];
+      EXPECT_EQ(moved.ButtonNum, c.remaining[k]);
+      EXPECT_EQ(moved.Section, "s" + std::to_string(c.remaining[k]));
+    }
+  }
 }
 
 }  // namespace

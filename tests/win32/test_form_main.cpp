@@ -159,7 +159,7 @@ TEST_F(FormMainTest, MissingNumberedKeyGivesSectionNoEnt) {
   EXPECT_EQ(third.ResX, 0);
   EXPECT_EQ(bar.tl1().Count(), 3);
   EXPECT_EQ(bar.tl1().ToolTipText(3), "");
-  EXPECT_EQ(bar.ImageList1().ImageWidth(), 8);  // no "IconSize": the toolbar build's smallest size
+  EXPECT_EQ(bar.ImageList1().ImageWidth(), 32);  // no "IconSize": the size the bar starts with
 }
 
 TEST_F(FormMainTest, AnAbsurdEntryCountIsCappedAndTheFileKeepsItsEntries) {
