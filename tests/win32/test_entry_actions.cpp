@@ -70,6 +70,23 @@ TEST(ApplyEntrySwitches, AMissingCdromKeyIsNotCreatedAndTheScreenSaverIsStillWri
   EXPECT_EQ(test::ReadRawValue(HKEY_CURRENT_USER, kDesktop, "ScreenSaveActive").bytes, Sz("1"));
 }
 
+TEST(ApplyEntrySwitches, TheRunningSessionSeesTheScreenSaverSwitch) {
+  test::RegistryValueGuard saver(HKEY_CURRENT_USER, kDesktop, "ScreenSaveActive");
+  BOOL before = FALSE;
+  ASSERT_TRUE(::SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &before, 0));
+  for (const std::int16_t wanted : {0, 1, 0}) {
+    LaunchEntry entry;
+    entry.ScreenSaver = wanted;
+    ApplyEntrySwitches(entry);
+    BOOL active = !wanted;
+    ASSERT_TRUE(::SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0));
+    EXPECT_EQ(active != FALSE, wanted != 0);
+    // The stored value is the launch's own text, not rewritten by the session's change.
+    EXPECT_EQ(test::ReadRawValue(HKEY_CURRENT_USER, kDesktop, "ScreenSaveActive").bytes, Sz(std::to_string(wanted)));
+  }
+  ::SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, before, nullptr, 0);
+}
+
 TEST(ApplyEntryDisplay, SwitchesToTheEntrysModeAndAnEntryNeverSetUpKeepsTheModeInUse) {
   test::DisplayModeGuard guard;
   const DEVMODEA start = guard.saved();
