@@ -28,6 +28,11 @@ bool Toolbar::Create(HWND parent, int control_id) {
   ::DragAcceptFiles(hwnd_, TRUE);
   ::SendMessageA(hwnd_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   ::SendMessageA(hwnd_, TB_SETPADDING, 0, MAKELPARAM(0, 0));
+  // The tip window would be owned by the bar, and an owned window that is itself topmost keeps
+  // the bar out of the topmost band (SetWindowPos with HWND_TOPMOST then stacks the bar under it
+  // without making it topmost). An unowned tip window shows the same tips.
+  if (const HWND tips = reinterpret_cast<HWND>(::SendMessageA(hwnd_, TB_GETTOOLTIPS, 0, 0)))
+    ::SetWindowLongPtrA(tips, GWLP_HWNDPARENT, 0);
   return true;
 }
 
