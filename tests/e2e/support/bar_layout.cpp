@@ -55,6 +55,12 @@ std::optional<ToolbarLayout> ParseProbeOutput(const std::string& out) {
     } else if (what == "buttonsize" && (f >> a >> b)) {
       l.button_width = static_cast<int>(a);
       l.button_height = static_cast<int>(b);
+    } else if (what == "exstyle" && (f >> std::hex >> a)) {
+      l.exstyle = static_cast<std::uint32_t>(a);
+    } else if (what == "layered" && (f >> std::hex >> a >> std::dec >> b >> c)) {
+      l.color_key = static_cast<std::uint32_t>(a);
+      l.alpha = static_cast<int>(b);
+      l.layered_flags = static_cast<std::uint32_t>(c);
     } else if (what == "count" && (f >> a)) {
       l.count = static_cast<int>(a);
     } else if (what == "button") {
@@ -76,6 +82,24 @@ ToolbarLayout ReadToolbarLayout(const BarSession& bar, int count, int image_size
   ToolbarLayout l = AssumedLayout(w ? *w : bar.Window(), count, image_size);
   l.raw = "probe: " + r.Describe();
   return l;
+}
+
+testing::AssertionResult ProbeToolbarLayout(ToolbarLayout* out, int expected_count) {
+  const std::string probe = WinBuildDir() + "/fixtures/barprobe_prog.exe";
+  RunResult r = RunWine({probe, "Pelmora"}, Millis(30000));
+  if (r.exit_code != 0) return testing::AssertionFailure() << probe << " could not read the bar: " << r.Describe();
+  std::optional<ToolbarLayout> l = ParseProbeOutput(r.out);
+  if (!l) return testing::AssertionFailure() << "the probe printed no bar window: " << r.Describe();
+  if (!l->toolbar) return testing::AssertionFailure() << "the probe found no toolbar on the bar: " << r.Describe();
+  if (!l->exstyle) return testing::AssertionFailure() << "the probe printed no extended style: " << r.Describe();
+  if (l->count < 1 || static_cast<int>(l->buttons.size()) != l->count)
+    return testing::AssertionFailure() << "the probe gave " << l->buttons.size() << " button rectangles for "
+                                       << l->count << " buttons: " << r.Describe();
+  if (expected_count != 0 && l->count != expected_count)
+    return testing::AssertionFailure() << "the toolbar holds " << l->count << " buttons, not " << expected_count
+                                       << ": " << r.Describe();
+  *out = *l;
+  return testing::AssertionSuccess();
 }
 
 std::optional<Point> OpaquePointIn(const Rect& button, const Image& now, const Image& before, const Image::Pixel& key) {

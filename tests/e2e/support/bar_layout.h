@@ -1,7 +1,8 @@
 // Where the bar's toolbar buttons are on the screen, so that a test can point at a button as a
 // user would. The toolbar's buttons are no X windows of their own: the positions come from the
-// fixture barprobe_prog.exe, which asks the bar's toolbar itself (TB_GETITEMRECT); when the probe
-// is not built or finds no toolbar, they are computed from the layout the bar is built to:
+// fixture barprobe_prog.exe, which asks the bar's toolbar itself (TB_GETITEMRECT). ProbeToolbarLayout
+// fails when the probe cannot tell; ReadToolbarLayout, when the probe is not built or finds no
+// toolbar, computes them from the layout the bar is built to:
 //   - the window's sizing frame is kFramePx wide; the client area starts inside it;
 //   - the toolbar starts at the client's left edge, (title strip height 252 twips - 40 twips)
 //     below the client's top, at 15 twips per pixel;
@@ -9,6 +10,7 @@
 //     right, while the bar is wide enough: button i spans [left + (i-1) * w, left + i * w).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +29,13 @@ struct ToolbarLayout {
   int count = 0;            // buttons on the toolbar
   std::vector<Rect> buttons;  // buttons[i - 1] is button i, screen pixels
   std::string raw;          // what the probe printed, for failure messages
+  // The window as Windows keeps it (probed layouts only): its extended style (WS_EX_TOPMOST is
+  // the always-on-top band, WS_EX_LAYERED a layered window), and for a layered window its colour
+  // key (0x00BBGGRR), alpha and LWA_ flags.
+  std::optional<std::uint32_t> exstyle;
+  std::optional<std::uint32_t> color_key;
+  std::optional<int> alpha;
+  std::optional<std::uint32_t> layered_flags;
 
   const Rect* Button(int index) const {
     return index >= 1 && index <= static_cast<int>(buttons.size()) ? &buttons[static_cast<size_t>(index - 1)]
@@ -44,6 +53,12 @@ ToolbarLayout AssumedLayout(const Rect& window, int count, int image_size);
 
 // The layout of the running bar: probed when possible, else AssumedLayout(window, count, image_size).
 ToolbarLayout ReadToolbarLayout(const BarSession& bar, int count, int image_size);
+
+// The layout of the running bar as its own toolbar reports it, never computed: fails when the
+// probe is not built or does not run, finds no visible bar window or no toolbar, reports no
+// extended style, or gives fewer button rectangles than buttons, or (when `expected_count` is not
+// 0) a different button count.
+testing::AssertionResult ProbeToolbarLayout(ToolbarLayout* out, int expected_count = 0);
 
 // Parses barprobe_prog.exe's output (exposed for the harness's own checks).
 std::optional<ToolbarLayout> ParseProbeOutput(const std::string& out);

@@ -142,6 +142,13 @@ std::optional<XWindowInfo> BarSession::FindMainWindow() const {
   return std::nullopt;
 }
 
+std::vector<XWindowInfo> BarSession::ProcessXWindows() const {
+  std::vector<XWindowInfo> own;
+  for (const XWindowInfo& w : FindXWindows(kExeName))
+    if (w.pid == pid_) own.push_back(w);
+  return own;
+}
+
 std::optional<Rect> BarSession::CurrentWindow() const {
   std::optional<XWindowInfo> w = FindMainWindow();
   if (!w) return std::nullopt;
@@ -232,6 +239,22 @@ testing::AssertionResult BarSession::Close(Millis limit) {
   }
   return testing::AssertionFailure() << "pelmora.exe still runs " << limit.count()
                                      << " ms after `wine taskkill /IM pelmora.exe`; " << WineLog();
+}
+
+testing::AssertionResult BarSession::WaitForExit(Millis limit) {
+  if (pid_ <= 0) return testing::AssertionFailure() << "the bar was not started";
+  const auto start = Clock::now();
+  while (Clock::now() - start < limit) {
+    if (!Running() && FindProcesses(kExeName, folder_).empty()) {
+      if (exit_code_ != 0) {
+        return testing::AssertionFailure() << "pelmora.exe ended with exit status " << exit_code_ << "; "
+                                           << WineLog();
+      }
+      return testing::AssertionSuccess();
+    }
+    std::this_thread::sleep_for(Millis(50));
+  }
+  return testing::AssertionFailure() << "pelmora.exe did not end within " << limit.count() << " ms; " << WineLog();
 }
 
 std::string BarSession::Screenshot(const std::string& name, bool window_only) const {

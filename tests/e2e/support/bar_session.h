@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 #include "storage/ini_document.h"
@@ -74,6 +75,10 @@ class BarSession {
   const Rect& Window() const { return window_; }
   // The main window's rectangle now (nullopt when it is not visible).
   std::optional<Rect> CurrentWindow() const;
+  // The main X window (its id, for watching it with XWindowById) while it is visible.
+  std::optional<XWindowInfo> MainXWindow() const { return FindMainWindow(); }
+  // Every X window of the bar's process, mapped or not: its main window, menus, tool tips.
+  std::vector<XWindowInfo> ProcessXWindows() const;
   // Waits (at most `limit`) until the main window's rectangle satisfies `accept`; *last gets the
   // last rectangle seen.
   testing::AssertionResult WaitForWindowRect(const std::function<bool(const Rect&)>& accept, Millis limit,
@@ -92,6 +97,10 @@ class BarSession {
   // Closes the bar as Windows does at log-off: `wine taskkill /IM pelmora.exe` (no /F), then waits
   // (at most `limit`) until the process has ended and no pelmora.exe of this folder is left.
   testing::AssertionResult Close(Millis limit = Millis(30000));
+
+  // Waits (at most `limit`) until the bar has ended by itself (its "End" command) and no
+  // pelmora.exe of this folder is left; fails when it ends with a status other than 0.
+  testing::AssertionResult WaitForExit(Millis limit = Millis(30000));
 
   // Saves a PNG of the screen (of the bar's window and a margin when `window_only`) into the
   // artifact folder and returns its path (empty on failure).

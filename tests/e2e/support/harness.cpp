@@ -329,44 +329,78 @@ std::string EnsureDisplay(std::string* error) {
   return "";
 }
 
-std::vector<XWindowInfo> FindXWindows(const std::string& wm_class) {
+namespace {
+
+// The rectangle, name and map state of one X window from `xwininfo -id`; nullopt when it is gone.
+std::optional<XWindowInfo> ReadXWindow(const std::string& id) {
+  RunResult info = Run({"xwininfo", "-id", id}, Millis(10000));
+  if (info.exit_code != 0) return std::nullopt;
+  XWindowInfo w;
+  w.id = id;
+  for (const std::string& line : Lines(info.out)) {
+    const std::string t = Trim(line);
+    auto value = [&](const char* label) -> std::optional<int> {
+      if (t.rfind(label, 0) != 0) return std::nullopt;
+      return std::atoi(t.c_str() + std::strlen(label));
+    };
+    if (t.rfind("xwininfo: Window id:", 0) == 0) {
+      const size_t q1 = t.find('"'), q2 = t.rfind('"');
+      if (q1 != std::string::npos && q2 > q1) w.name = t.substr(q1 + 1, q2 - q1 - 1);
+    } else if (auto v = value("Absolute upper-left X:")) {
+      w.rect.x = *v;
+    } else if (auto v2 = value("Absolute upper-left Y:")) {
+      w.rect.y = *v2;
+    } else if (auto v3 = value("Width:")) {
+      w.rect.width = *v3;
+    } else if (auto v4 = value("Height:")) {
+      w.rect.height = *v4;
+    } else if (t.rfind("Map State:", 0) == 0) {
+      w.viewable = t.find("IsViewable") != std::string::npos;
+    }
+  }
+  return w;
+}
+
+std::vector<XWindowInfo> SearchXWindows(const std::string& how, const std::string& pattern) {
   EnsureDisplay();  // every X client and Wine process of the tests uses one display
   std::vector<XWindowInfo> found;
-  RunResult ids = Run({"xdotool", "search", "--class", wm_class}, Millis(10000));
+  RunResult ids = Run({"xdotool", "search", how, pattern}, Millis(10000));
   for (const std::string& raw : Lines(ids.out)) {
     const std::string id = Trim(raw);
     if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) continue;
-    RunResult info = Run({"xwininfo", "-id", id}, Millis(10000));
-    if (info.exit_code != 0) continue;  // gone meanwhile
-    XWindowInfo w;
-    w.id = id;
-    for (const std::string& line : Lines(info.out)) {
-      const std::string t = Trim(line);
-      auto value = [&](const char* label) -> std::optional<int> {
-        if (t.rfind(label, 0) != 0) return std::nullopt;
-        return std::atoi(t.c_str() + std::strlen(label));
-      };
-      if (t.rfind("xwininfo: Window id:", 0) == 0) {
-        const size_t q1 = t.find('"'), q2 = t.rfind('"');
-        if (q1 != std::string::npos && q2 > q1) w.name = t.substr(q1 + 1, q2 - q1 - 1);
-      } else if (auto v = value("Absolute upper-left X:")) {
-        w.rect.x = *v;
-      } else if (auto v2 = value("Absolute upper-left Y:")) {
-        w.rect.y = *v2;
-      } else if (auto v3 = value("Width:")) {
-        w.rect.width = *v3;
-      } else if (auto v4 = value("Height:")) {
-        w.rect.height = *v4;
-      } else if (t.rfind("Map State:", 0) == 0) {
-        w.viewable = t.find("IsViewable") != std::string::npos;
-      }
-    }
+    std::optional<XWindowInfo> w = ReadXWindow(id);
+    if (!w) continue;  // gone meanwhile
     RunResult prop = Run({"xprop", "-id", id, "_NET_WM_PID"}, Millis(10000));
     const size_t eq = prop.out.find(" = ");
-    if (prop.exit_code == 0 && eq != std::string::npos) w.pid = std::atol(prop.out.c_str() + eq + 3);
-    found.push_back(w);
+    if (prop.exit_code == 0 && eq != std::string::npos) w->pid = std::atol(prop.out.c_str() + eq + 3);
+    found.push_back(*w);
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<XWindowInfo> FindXWindows(const std::string& wm_class) { return SearchXWindows("--class", wm_class); }
+
+std::vector<XWindowInfo> FindXWindowsByName(const std::string& name) { return SearchXWindows("--name", name); }
+
+std::optional<XWindowInfo> XWindowById(const std::string& id) {
+  EnsureDisplay();
+  return ReadXWindow(id);
+}
+
+std::optional<std::uint32_t> XCardinalProperty(const std::string& id, const std::string& property) {
+  EnsureDisplay();
+  // "NAME(CARDINAL) = 2155905152", or "NAME:  not found." when the window lacks it.
+  RunResult r = Run({"xprop", "-id", id, property}, Millis(10000));
+  const std::string typed = property + "(CARDINAL) = ";
+  const size_t at = r.out.find(typed);
+  if (r.exit_code != 0 || at == std::string::npos) return std::nullopt;
+  const char* digits = r.out.c_str() + at + typed.size();
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(digits, &end, 10);
+  if (end == digits || v > 0xffffffffULL) return std::nullopt;
+  return static_cast<std::uint32_t>(v);
 }
 
 bool MovePointer(int x, int y) {
@@ -379,6 +413,23 @@ bool MovePointer(int x, int y) {
 bool ClickPointer(int button) {
   EnsureDisplay();  // every X client and Wine process of the tests uses one display
   return Run({"xdotool", "click", std::to_string(button)}, Millis(5000)).exit_code == 0;
+}
+
+bool PressPointer(int button) {
+  EnsureDisplay();
+  return Run({"xdotool", "mousedown", std::to_string(button)}, Millis(5000)).exit_code == 0;
+}
+
+bool ReleasePointer(int button) {
+  EnsureDisplay();
+  return Run({"xdotool", "mouseup", std::to_string(button)}, Millis(5000)).exit_code == 0;
+}
+
+bool XdotoolSteps(const std::vector<std::string>& steps) {
+  EnsureDisplay();
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), steps.begin(), steps.end());
+  return Run(argv, Millis(10000)).exit_code == 0;
 }
 
 std::optional<std::pair<int, int>> PointerPosition() {

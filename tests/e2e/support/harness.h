@@ -96,12 +96,26 @@ struct XWindowInfo {
 
 // The X windows whose WM_CLASS matches `wm_class` (an xdotool regex).
 std::vector<XWindowInfo> FindXWindows(const std::string& wm_class);
+// The X windows whose WM_NAME matches `name` (an xdotool regex), e.g. "^Wine System Tray$".
+std::vector<XWindowInfo> FindXWindowsByName(const std::string& name);
+// One X window as it is now, from a single xwininfo call (no _NET_WM_PID), quick enough to watch
+// a window change from one moment to the next; nullopt when the window is gone.
+std::optional<XWindowInfo> XWindowById(const std::string& id);
+// A CARDINAL property of an X window, such as _NET_WM_WINDOW_OPACITY; nullopt when the window
+// does not have it (or is gone).
+std::optional<std::uint32_t> XCardinalProperty(const std::string& id, const std::string& property);
 
 // xdotool: the pointer to an absolute screen position (waits until it is there); a click of a
-// mouse button (1 left, 3 right) where the pointer is.
+// mouse button (1 left, 3 right) where the pointer is; a button held down and let go again (a
+// drag is a press, moves and a release).
 bool MovePointer(int x, int y);
 bool ClickPointer(int button = 1);
+bool PressPointer(int button = 1);
+bool ReleasePointer(int button = 1);
 std::optional<std::pair<int, int>> PointerPosition();
+// One xdotool command of several steps, e.g. {"mousemove", "10", "20", "click", "3"}: the steps
+// reach the display one right after the other, before any program could answer the first.
+bool XdotoolSteps(const std::vector<std::string>& steps);
 
 // A capture of the whole screen.
 struct Image {
