@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them under Wine, printing their figures. Takes a few minutes: the
-# settings benchmark times 1,000 entries saved with one profile call per key (about a minute).
+# Builds the benchmarks and runs them under Wine, printing their figures. Takes about ten minutes:
+# the settings benchmark times 1,000 entries saved with one profile call per key (about a minute),
+# the window benchmark watches each program idle for 30 s at a time (about seven).
 # Usage: scripts/bench.sh [ini-entries]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,7 @@ run() {
 run "Settings file: engine against per-key profile calls" "$b/win/bench/bench_win_ini_bench.exe" "${1:-1000}"
 run "Icon lookup, 200 entries of mixed kinds" "$b/win/bench/bench_win_icon_bench.exe"
 run "Toolbar build with 1,000 entries, in-process" "$b/win/bench/bench_win_setload_bench.exe" 1000
+run "Adding and removing one entry of 1,000, against a rebuild" "$b/win/bench/bench_win_entries_bench.exe" 1000
 if [ -x bench/startup_bench.sh ]; then
   echo
   echo "== Start-up: process start to the bar shown, against a minimal window"
@@ -32,4 +34,9 @@ if [ -x bench/startup_bench.sh ]; then
   echo
   echo "== Start-up with 200 entries of mixed kinds (programs, documents, missing files)"
   PELMORA_BENCH_ENTRIES=200 PELMORA_BENCH_MIX=1 bench/startup_bench.sh "$root/$b/win"
+fi
+if [ -x bench/window_bench.sh ]; then
+  echo
+  echo "== The collapsed bar idle, and its expansion, against a minimal window (about 7 minutes)"
+  bench/window_bench.sh "$root/$b/win"
 fi

@@ -10,6 +10,9 @@
 #include "bar/os_version_win.h"
 #include "bar/sound_cues_win.h"
 #include "bar/toolbar_build_win.h"
+#include "dialogs/entry_dialog_win.h"
+#include "platform/dropped_files_win.h"
+#include "storage/code_page_win.h"
 #include "launch/display_settings_win.h"
 #include "launch/entry_actions_win.h"
 #include "launch/run_program_win.h"
@@ -122,6 +125,8 @@ bool FormMain::CreateWindowAndControls() {
   tray1_.on_pointer_move = [this](int) { TrayPointerEvent(*this); };
   tray1_.on_button = [this](std::int16_t button, int) { TrayButtonEvent(*this, button); };
   tl1_.on_pointer_move = [this](POINT) { ToolbarPointerMove(*this); };
+  tl1_.on_files_dropped = [this](const std::vector<std::string>& files) { DropFiles(files); };
+  ::DragAcceptFiles(hwnd_, TRUE);
   tl1_.on_button_down = [this](int button, POINT at) {
     if (button == 2) ToolbarRightClick(*this, at);
   };
@@ -243,6 +248,141 @@ void FormMain::SetLoad() {
   SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
   command1_left_ = ScaleWidth() - kCommand1Width;
   LayoutToolbar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adding, customising and removing entries
+
+namespace {
+EntryDialogValues DialogValuesOf(const LaunchEntry& e) {
+  return {e.ResX, e.ResY, e.ColorD, e.Refr, e.ScreenSaver, e.CDdata, e.CDaudio, e.Smd};
+}
+void StoreDialogValues(const EntryDialogValues& v, LaunchEntry& e) {
+  e.ResX = v.ResX;
+  e.ResY = v.ResY;
+  e.ColorD = v.ColorD;
+  e.Refr = v.Refr;
+  e.ScreenSaver = v.ScreenSaver;
+  e.CDdata = v.CDdata;
+  e.CDaudio = v.CDaudio;
+  e.Smd = v.Smd;
+}
+}  // namespace
+
+void FormMain::AddEntry() {
+  // 2. and 3. The file dialog; cancel changes nothing.
+  dl1_.DialogTitle = "Select  You Need File";
+  const std::optional<std::string> chosen = dl1_.ShowOpen(hwnd_);
+  if (!chosen || unloaded_) return;
+  const double width_before = Width();
+  const int n = AppendEntry(*chosen);
+
+  // 12. and 13. The New-entry dialog for entry n.
+  EntryDialogRequest request;
+  request.kind = EntryDialogKind::kNewSetting;
+  request.owner = hwnd_;
+  request.icon = icon_;
+  request.nt_family = IsNtPlatform();
+  const std::optional<EntryDialogValues> values = ShowEntryDialog(request);
+  if (unloaded_) return;
+  const bool still_last = entries_.Count() == n && tl1_.Count() == n;
+  if (values) {
+    if (entries_.Has(n)) StoreDialogValues(*values, entries_[n]);
+    return;
+  }
+  // Closed without "OK": the entry, its button and its image go again, and the bar is as it was
+  // (an entry left with show mode 0 would start its program hidden).
+  if (!still_last) return;
+  tl1_.RemoveLast();
+  image_list1_.RemoveLast();
+  entries_.Resize(n - 1);
+  SetWidth(width_before);
+  command1_left_ = ScaleWidth() - kCommand1Width;
+  LayoutToolbar();
+  tl1_.Refresh();
+}
+
+int FormMain::AppendEntry(const std::string& path) {
+  // 4. to 10. Entry n, its image and its button; the tip is the button label, the section a name
+  // of its own.
+  const int n = tl1_.Count() + 1;
+  const std::shared_ptr<const CodePage> code_page = SystemCodePage();
+  LaunchEntry entry;
+  entry.Srcpath = path;
+  entry.ButtonNum = n;
+  std::vector<std::string> taken;
+  for (int i = 2; i < n && i <= entries_.Count(); ++i)
+    if (entries_[i].Section) taken.push_back(*entries_[i].Section);
+  entry.Section = NewSectionName(ButtonLabel(ListedName(path).value_or(""), *code_page), path, taken, *code_page);
+  entries_.Resize(n);
+  entries_[n] = entry;
+  {
+    ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
+    build.Append(n, entry);
+    build.Finish();
+  }
+
+  // 11. One row of all buttons plus the hidden button at the right end.
+  SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
+  command1_left_ = ScaleWidth() - kCommand1Width;
+  return n;
+}
+
+void FormMain::DropFiles(const std::vector<std::string>& files) {
+  // A drop without files adds nothing; of several files, the first is offered.
+  if (files.empty()) return;
+  const std::string& path = files.front();
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    dl1_.InitDir = path;  // a folder: the dialog opens in it, with no name
+    dl1_.FileName.clear();
+  } else {
+    // A file: the dialog opens in its folder with its name, so that "Open" takes the file dropped.
+    const size_t name_at = FileNameStart(path, *SystemCodePage());
+    dl1_.InitDir = path.substr(0, name_at);
+    dl1_.FileName = ListedName(path).value_or(path.substr(name_at));
+  }
+  AddEntry();
+}
+
+void FormMain::CustomizeEntry() {
+  const int index = state_.MenuButtonIndex;
+  if (index < 2 || !entries_.Has(index)) return;
+  EntryDialogRequest request;
+  request.kind = EntryDialogKind::kCustomize;
+  request.owner = hwnd_;
+  request.icon = icon_;
+  request.nt_family = IsNtPlatform();
+  request.caption = "Customize " + entries_[index].Section.value_or("");
+  request.entry = DialogValuesOf(entries_[index]);
+  const std::optional<EntryDialogValues> values = ShowEntryDialog(request);
+  if (!values || unloaded_ || !entries_.Has(index)) return;
+  StoreDialogValues(*values, entries_[index]);
+}
+
+void FormMain::DeleteEntry() {
+  RemoveEntry(state_.MenuButtonIndex);
+  ProcessPendingEvents();
+  if (unloaded_) return;
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  ::UpdateWindow(hwnd_);
+  tl1_.Refresh();
+  ProcessPendingEvents();
+  if (unloaded_) return;
+  OnResize();
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
+  ::UpdateWindow(hwnd_);
+}
+
+void FormMain::RemoveEntry(int d) {
+  if (d < 2 || !entries_.Has(d)) return;
+  ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
+  build.Reset(ToolbarImageSize(ReadIni("main", "IconSize")));
+  entries_.Remove(d);
+  for (int i = 2; i <= entries_.Count(); ++i) build.Append(i, entries_[i]);
+  build.Finish();
+  LayoutToolbar();
+  tl1_.Refresh();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -441,6 +581,9 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
     case WM_MBUTTONDOWN:
     case WM_CAPTURECHANGED:
       OnMouse(m, wp, lp);
+      return 0;
+    case WM_DROPFILES:
+      DropFiles(TakeDroppedFiles(reinterpret_cast<HDROP>(wp)));
       return 0;
     case WM_CLOSE:
       Unload();

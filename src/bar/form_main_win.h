@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "components/common_dialog_win.h"
 #include "components/image_list_win.h"
 #include "components/picture_box_win.h"
 #include "components/toolbar_win.h"
@@ -54,10 +56,20 @@ class FormMain final : public BarHost {
   void Unload() override;
   bool Unloaded() const override { return unloaded_; }
 
-  // The entry commands of the menus (filled in by the entry dialogs).
-  void AddEntry() override {}
-  void CustomizeEntry() override {}
-  void DeleteEntry() override {}
+  // Adds an entry for a file chosen in the file dialog, then sets it up in the New-entry dialog;
+  // closing that dialog without "OK" takes the addition back.
+  void AddEntry() override;
+  // "Customize" and "DEL" of the button menu, for the button of the last right click.
+  void CustomizeEntry() override;
+  void DeleteEntry() override;
+  // Steps of the addition without the dialogs: entry n for the file at `path` with its image and
+  // button, and the bar widened to one row of all buttons. Gives n.
+  int AppendEntry(const std::string& path);
+  // Removes entry d and rebuilds the toolbar from the table; the bar keeps its width.
+  void RemoveEntry(int d);
+  // Files dropped on the bar or its toolbar: the first one is offered in the file dialog.
+  void DropFiles(const std::vector<std::string>& files);
+  CommonDialog& dl1() { return dl1_; }
 
   // The bar's state, for the routines of the other windows and for tests.
   EntryTable& Entries() { return entries_; }
@@ -121,6 +133,7 @@ class FormMain final : public BarHost {
   bool unloaded_ = false;
   BarState state_;
   BarMenus menus_;
+  CommonDialog dl1_;
   bool dragging_ = false;  // the left button went down on the title strip and is still down
   double command1_left_ = 0;
   double tl1_top_ = 0;
