@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them under Wine, printing their figures. Takes about ten minutes:
+# Builds the benchmarks and runs them under Wine, printing their figures. Takes a quarter of an hour:
 # the settings benchmark times 1,000 entries saved with one profile call per key (about a minute),
-# the window benchmark watches each program idle for 30 s at a time (about seven).
+# the window benchmark watches each program idle for 30 s at a time (up to ten minutes).
 # Usage: scripts/bench.sh [ini-entries]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,6 +37,6 @@ if [ -x bench/startup_bench.sh ]; then
 fi
 if [ -x bench/window_bench.sh ]; then
   echo
-  echo "== The collapsed bar idle, and its expansion, against a minimal window (about 7 minutes)"
+  echo "== The collapsed bar idle, and its expansion, against a minimal window (up to 10 minutes)"
   bench/window_bench.sh "$root/$b/win"
 fi
