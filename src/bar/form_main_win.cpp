@@ -276,6 +276,7 @@ void FormMain::AddEntry() {
   if (!chosen || unloaded_) return;
   const double width_before = Width();
   const int n = AppendEntry(*chosen);
+  const double width_added = Width();
 
   // 12. and 13. The New-entry dialog for entry n.
   EntryDialogRequest request;
@@ -296,7 +297,9 @@ void FormMain::AddEntry() {
   tl1_.RemoveLast();
   image_list1_.RemoveLast();
   entries_.Resize(n - 1);
-  SetWidth(width_before);
+  // The width the addition gave goes back; a bar resized meanwhile (collapsed by its pointer
+  // poll while the dialog was open) keeps its size.
+  if (Width() == width_added) SetWidth(width_before);
   command1_left_ = ScaleWidth() - kCommand1Width;
   LayoutToolbar();
   tl1_.Refresh();

@@ -1,4 +1,5 @@
-// The paths of a drop from the shell (WM_DROPFILES), in the order given; the drop is finished.
+// The paths of a drop from the shell (WM_DROPFILES), in the order given, without empty names; the
+// drop is finished.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
@@ -15,7 +16,8 @@ inline std::vector<std::string> TakeDroppedFiles(HDROP drop) {
     const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
     std::string path(length + 1, '\0');
     path.resize(::DragQueryFileA(drop, i, path.data(), length + 1));
-    files.push_back(std::move(path));
+    // A drop without a file list can still report one file with no name.
+    if (!path.empty()) files.push_back(std::move(path));
   }
   ::DragFinish(drop);
   return files;
