@@ -38,6 +38,7 @@
 #include "platform/program_folder_win.h"
 #include "storage/ini_document.h"
 #include "storage/settings_file_win.h"
+#include "support/modal_driver.h"
 #include "support/files.h"
 #include "window/collapse_win.h"
 
@@ -100,72 +101,11 @@ HWND FindEntryDialog(const std::string& caption) { return FindThreadWindow(kEntr
 // ---------------------------------------------------------------------------------------------
 // Driving the modal windows
 
-constexpr UINT kTickMs = 10;
-// The steps of one call must be done, and its windows closed, within this many ticks (at least 20
-// seconds; waits inside Windows calls do not count).
-constexpr int kTickLimit = 2000;
+using Step = test::ModalDriver::Step;
 
-using Step = std::function<bool()>;
-
-class Driver {
- public:
-  explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PelmoraEntriesDriver";
-    ::RegisterClassA(&wc);
-    window_ = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetTimer(window_, 1, kTickMs, nullptr);
-  }
-  ~Driver() { ::DestroyWindow(window_); }
-  Driver(const Driver&) = delete;
-  Driver& operator=(const Driver&) = delete;
-
-  bool finished() const { return next_ == steps_.size(); }
-  bool timed_out() const { return timed_out_; }
-  size_t stopped_at() const { return next_; }
-
- private:
-  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<Driver*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
-    if (self && m == WM_TIMER) {
-      self->Tick();
-      return 0;
-    }
-    return ::DefWindowProcA(w, m, wp, lp);
-  }
-
-  void Tick() {
-    if (busy_) return;  // a step's action is still running (a nested loop dispatched this tick)
-    busy_ = true;
-    if (!finished() && steps_[next_]()) ++next_;
-    if (++ticks_ > kTickLimit) {
-      timed_out_ = true;
-      CloseEverything();
-    }
-    busy_ = false;
-  }
-
-  // Out of time: close the dialogs and message boxes, so that the call under test returns.
-  static void CloseEverything() {
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM) -> BOOL {
-          const std::string cls = ClassOf(w);
-          if (cls == "#32770" || cls == kEntryDialogClass) ::PostMessageA(w, WM_CLOSE, 0, 0);
-          return TRUE;
-        },
-        0);
-  }
-
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  int ticks_ = 0;
-  bool busy_ = false;
-  bool timed_out_ = false;
-  HWND window_ = nullptr;
+// The steps of one call must be done, and its windows closed, within 2000 ticks of 10 ms.
+struct Driver : test::ModalDriver {
+  explicit Driver(std::vector<Step> steps) : test::ModalDriver(std::move(steps), 2000) {}
 };
 
 // Runs `call` while the driver runs the steps; every step must have run.

@@ -18,6 +18,7 @@
 
 #include "dialogs/entry_dialog_win.h"
 #include "resources/resource_ids.h"
+#include "support/modal_driver.h"
 #include "support/system_guards.h"
 
 namespace pelmora {
@@ -31,82 +32,12 @@ using test::RegistryValueGuard;
 // ---------------------------------------------------------------------------------------------
 // Driving the modal dialog
 
-constexpr UINT kTickMs = 10;
-// The steps of one dialog must be done, and the dialog closed, within this many ticks (at least 15
-// seconds; waits inside Windows calls do not count).
-constexpr int kTickLimit = 1500;
-constexpr UINT kProbe = WM_APP + 7;
+using Step = test::ModalDriver::Step;
+constexpr UINT kProbe = test::ModalDriver::kProbe;
 
-using Step = std::function<bool()>;
-
-class Driver {
- public:
-  explicit Driver(std::vector<Step> steps) : steps_(std::move(steps)) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = Proc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "PelmoraDialogDriver";
-    ::RegisterClassA(&wc);
-    window_ = ::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    ::SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    ::SetTimer(window_, 1, kTickMs, nullptr);
-  }
-  ~Driver() { ::DestroyWindow(window_); }
-  Driver(const Driver&) = delete;
-  Driver& operator=(const Driver&) = delete;
-
-  bool finished() const { return next_ == steps_.size(); }
-  bool timed_out() const { return timed_out_; }
-  size_t stopped_at() const { return next_; }
-  // A message posted here runs `on_probe` when the loop that is running dispatches it.
-  HWND window() const { return window_; }
-  std::function<void()> on_probe;
-
- private:
-  static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<Driver*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
-    if (self && m == WM_TIMER) {
-      self->Tick();
-      return 0;
-    }
-    if (self && m == kProbe) {
-      if (self->on_probe) self->on_probe();
-      return 0;
-    }
-    return ::DefWindowProcA(w, m, wp, lp);
-  }
-
-  void Tick() {
-    if (busy_) return;  // a step's action is still running (a nested loop dispatched this tick)
-    busy_ = true;
-    if (!finished() && steps_[next_]()) ++next_;
-    // Out of time, whether the steps are done or the dialog did not close after the last one.
-    if (++ticks_ > kTickLimit) {
-      timed_out_ = true;
-      CloseEverything();
-    }
-    busy_ = false;
-  }
-
-  // Out of time: close the message boxes and the dialog, so that the call under test returns.
-  static void CloseEverything() {
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM) -> BOOL {
-          char cls[64] = {};
-          ::GetClassNameA(w, cls, sizeof cls);
-          if (std::string(cls) == "#32770" || std::string(cls) == kEntryDialogClass) ::PostMessageA(w, WM_CLOSE, 0, 0);
-          return TRUE;
-        },
-        0);
-  }
-
-  std::vector<Step> steps_;
-  size_t next_ = 0;
-  int ticks_ = 0;
-  bool busy_ = false;
-  bool timed_out_ = false;
-  HWND window_ = nullptr;
+// The steps of one call must be done, and its windows closed, within 1500 ticks of 10 ms.
+struct Driver : test::ModalDriver {
+  explicit Driver(std::vector<Step> steps) : test::ModalDriver(std::move(steps), 1500) {}
 };
 
 std::string ClassOf(HWND w) {
