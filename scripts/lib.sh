@@ -17,6 +17,7 @@ pelmora_deps() {
   command -v xdotool >/dev/null || need+=(xdotool)
   command -v xdpyinfo >/dev/null || need+=(x11-utils)
   command -v xwininfo >/dev/null || need+=(x11-utils)
+  [ -e /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
   [ -x /usr/bin/import ] || need+=(imagemagick)
   [ -d /usr/src/googletest/googletest ] || need+=(googletest)
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)

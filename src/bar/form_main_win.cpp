@@ -148,6 +148,7 @@ void FormMain::Load() {
   // 3. Half transparency on the NT family from version 5 on, keyed on the button-face colour.
   if (IsLayeredSystem()) {
     back_color_ = ButtonFaceColorKey();
+    tl1_.SetBackColor(back_color_);
     const LONG style = ::GetWindowLongA(hwnd_, GWL_EXSTYLE);
     ::SetWindowLongA(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(hwnd_, back_color_, 128, LWA_COLORKEY | LWA_ALPHA);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dropped_files_win.h"
+#include "platform/handles_win.h"
 #include "platform/twips_win.h"
 
 namespace pelmora {
@@ -56,6 +57,15 @@ LRESULT CALLBACK Toolbar::SubclassProc(HWND w, UINT m, WPARAM wp, LPARAM lp, UIN
     case WM_MBUTTONDOWN:
       if (self->on_button_down) self->on_button_down(4, at);
       break;
+    case WM_ERASEBKGND: {
+      // The toolbar paints its own background, so that the place of a button that went (after a
+      // removal) or moved shows no old picture.
+      RECT client{};
+      ::GetClientRect(w, &client);
+      UniqueBrush back(::CreateSolidBrush(self->back_color_));
+      ::FillRect(reinterpret_cast<HDC>(wp), &client, back.get());
+      return 1;
+    }
     case WM_DROPFILES: {
       const std::vector<std::string> files = TakeDroppedFiles(reinterpret_cast<HDROP>(wp));
       if (self->on_files_dropped) self->on_files_dropped(files);

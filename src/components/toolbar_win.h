@@ -59,6 +59,9 @@ class Toolbar {
   double ButtonWidth() const;
   double ButtonHeight() const;
 
+  // The colour behind the buttons (the bar's colour key, so that it is see-through).
+  void SetBackColor(COLORREF color) { back_color_ = color; }
+
   // Places the toolbar (pixels, client coordinates of the parent) and repaints it.
   void Move(int x, int y, int width, int height);
   void Refresh();
@@ -81,7 +84,8 @@ class Toolbar {
   HWND hwnd_ = nullptr;
   const ImageList* images_ = nullptr;
   std::vector<Button> buttons_;
-  std::wstring wide_tip_;  // storage for a tool tip answered in UTF-16
+  std::wstring wide_tip_;
+  COLORREF back_color_ = ::GetSysColor(COLOR_BTNFACE);  // storage for a tool tip answered in UTF-16
 };
 
 }  // namespace pelmora

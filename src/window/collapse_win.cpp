@@ -30,7 +30,8 @@ void Repaint(BarHost& bar) {
 }  // namespace
 
 void SetStacking(HWND bar, HWND insert_after) {
-  (void)::SetWindowPos(bar, insert_after, 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
+  // Only the stacking: the bar never takes the activation from the window the user works in.
+  (void)::SetWindowPos(bar, insert_after, 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void StartTimer1(BarHost& bar) { ::SetTimer(bar.hwnd(), kTimer1, kTimer1Interval, nullptr); }

@@ -6,8 +6,9 @@ namespace pelmora {
 
 void ApplyStoredZorder(HWND bar, std::string_view zorder_text) {
   const auto z = RoundToInt32(ParseNumber(zorder_text));
-  (void)::SetWindowPos(bar, HWND_NOTOPMOST, 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
-  if (z) (void)::SetWindowPos(bar, reinterpret_cast<HWND>(static_cast<INT_PTR>(*z)), 1, 1, 1, 1, SWP_NOMOVE | SWP_NOSIZE);
+  constexpr UINT kStackingOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  (void)::SetWindowPos(bar, HWND_NOTOPMOST, 1, 1, 1, 1, kStackingOnly);
+  if (z) (void)::SetWindowPos(bar, reinterpret_cast<HWND>(static_cast<INT_PTR>(*z)), 1, 1, 1, 1, kStackingOnly);
 }
 
 }  // namespace pelmora

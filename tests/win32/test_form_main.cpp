@@ -21,6 +21,7 @@
 #include "storage/settings_file_win.h"
 #include "support/files.h"
 #include "support/system_guards.h"
+#include "support/windows_version_child.h"
 
 namespace pelmora {
 namespace {
@@ -337,38 +338,11 @@ TEST(FormMainWin95, OpaqueOnWindows95Family) {
     EXPECT_EQ(bar->BackColor(), ::GetSysColor(COLOR_BTNFACE));
     return;
   }
-  char self[MAX_PATH];
-  ::GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string name = self;
-  name = name.substr(name.find_last_of('\\') + 1);
-  const std::string key = "Software\\Wine\\AppDefaults\\" + name;
-  HKEY app = nullptr;
-  ASSERT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &app, nullptr),
-            ERROR_SUCCESS);
-  ::RegSetValueExA(app, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>("win95"), 6);
-  ::RegCloseKey(app);
-
-  ::SetEnvironmentVariableA(kChildMode, "1");
-  std::string command = std::string("\"") + self + "\" --gtest_filter=FormMainWin95.*";
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  const BOOL started =
-      ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-  ::SetEnvironmentVariableA(kChildMode, nullptr);
-  DWORD code = 1;
-  if (started) {
-    ::WaitForSingleObject(pi.hProcess, 60000);
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-  }
-  ::RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
+  const int code = test::RunSelfAsWindowsVersion("win95", kChildMode, "FormMainWin95.*");
   ::DeleteFileA(IniPath().c_str());
   const std::string folder = ProgramFolder();
   for (const char* cue : {"\\PMR101.wav", "\\PMR102.wav", "\\PMR103.wav"}) ::DeleteFileA((folder + cue).c_str());
-  ASSERT_TRUE(started);
-  EXPECT_EQ(code, 0u) << "the Windows 95 run failed; its output is above";
+  EXPECT_EQ(code, 0) << "the Windows 95 run failed; its output is above";
 }
 
 }  // namespace

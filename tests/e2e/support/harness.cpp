@@ -164,6 +164,7 @@ OwnDisplay& TheOwnDisplay() {
 std::string WinBuildDir() { return EnvOr("PELMORA_WIN_BUILD_DIR", PELMORA_WIN_BUILD_DIR); }
 std::string WinePrefix() { return EnvOr("PELMORA_WINEPREFIX", WinBuildDir() + "/wineprefix"); }
 std::string SourceDir() { return PELMORA_SOURCE_DIR; }
+std::string NativeFixtureDir() { return EnvOr("PELMORA_NATIVE_FIXTURES_DIR", PELMORA_NATIVE_FIXTURES_DIR); }
 
 std::string ArtifactDir() {
   std::string dir = EnvOr("PELMORA_E2E_ARTIFACTS", (fs::current_path() / "e2e-artifacts").string());

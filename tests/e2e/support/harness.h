@@ -28,6 +28,9 @@ std::string WinBuildDir();
 std::string WinePrefix();
 // The source tree (for scripts/lib.sh).
 std::string SourceDir();
+// The native helper programs built beside the tests (xdnd_drop): env PELMORA_NATIVE_FIXTURES_DIR,
+// else the folder this harness was configured with.
+std::string NativeFixtureDir();
 // A folder under the native build for files a person may want to look at (screenshots); made on
 // first use.
 std::string ArtifactDir();
