@@ -270,6 +270,16 @@ void StoreDialogValues(const EntryDialogValues& v, LaunchEntry& e) {
 }
 }  // namespace
 
+// An entry dialog owned by the bar, with its icon.
+EntryDialogRequest FormMain::DialogRequest(EntryDialogKind kind) const {
+  EntryDialogRequest request;
+  request.kind = kind;
+  request.owner = hwnd_;
+  request.icon = icon_;
+  request.nt_family = IsNtPlatform();
+  return request;
+}
+
 void FormMain::AddEntry() {
   // 2. and 3. The file dialog; cancel changes nothing.
   dl1_.DialogTitle = "Select  You Need File";
@@ -280,12 +290,7 @@ void FormMain::AddEntry() {
   const double width_added = Width();
 
   // 12. and 13. The New-entry dialog for entry n.
-  EntryDialogRequest request;
-  request.kind = EntryDialogKind::kNewSetting;
-  request.owner = hwnd_;
-  request.icon = icon_;
-  request.nt_family = IsNtPlatform();
-  const std::optional<EntryDialogValues> values = ShowEntryDialog(request);
+  const std::optional<EntryDialogValues> values = ShowEntryDialog(DialogRequest(EntryDialogKind::kNewSetting));
   if (unloaded_) return;
   const bool still_last = entries_.Count() == n && tl1_.Count() == n;
   if (values) {
@@ -352,11 +357,7 @@ void FormMain::DropFiles(const std::vector<std::string>& files) {
 void FormMain::CustomizeEntry() {
   const int index = state_.MenuButtonIndex;
   if (index < 2 || !entries_.Has(index)) return;
-  EntryDialogRequest request;
-  request.kind = EntryDialogKind::kCustomize;
-  request.owner = hwnd_;
-  request.icon = icon_;
-  request.nt_family = IsNtPlatform();
+  EntryDialogRequest request = DialogRequest(EntryDialogKind::kCustomize);
   request.caption = "Customize " + entries_[index].Section.value_or("");
   request.entry = DialogValuesOf(entries_[index]);
   const std::optional<EntryDialogValues> values = ShowEntryDialog(request);
@@ -368,9 +369,7 @@ void FormMain::DeleteEntry() {
   RemoveEntry(state_.MenuButtonIndex);
   ProcessPendingEvents();
   if (unloaded_) return;
-  ::InvalidateRect(hwnd_, nullptr, TRUE);
-  ::UpdateWindow(hwnd_);
-  tl1_.Refresh();
+  RepaintBar(*this);
   ProcessPendingEvents();
   if (unloaded_) return;
   OnResize();
@@ -628,12 +627,13 @@ void FormMain::OnMouse(UINT m, WPARAM wp, LPARAM lp) {
   const TwipsRect toolbar_rect{PixelsToTwipsX(toolbar.left), PixelsToTwipsY(toolbar.top),
                                PixelsToTwipsX(toolbar.right - toolbar.left), PixelsToTwipsY(toolbar.bottom - toolbar.top)};
   const TwipsRect label_rect{0, 0, kLabel1Width, kLabel1Height};
-  const bool on_label = dragging_ || PartAt(x, y, toolbar_rect, label_rect) == BarPart::kTitleStrip;
+  const BarPart part = PartAt(x, y, toolbar_rect, label_rect);
+  const bool on_label = dragging_ || part == BarPart::kTitleStrip;
   switch (m) {
     case WM_MOUSEMOVE:
       if (on_label)
         Label1MouseMove(*this, MouseButtons(wp));
-      else if (PartAt(x, y, toolbar_rect, label_rect) == BarPart::kSurface)
+      else if (part == BarPart::kSurface)
         SurfacePointerMove(*this);
       break;
     case WM_LBUTTONDOWN:

@@ -13,6 +13,7 @@
 #include "components/picture_box_win.h"
 #include "components/toolbar_win.h"
 #include "components/tray_icon_win.h"
+#include "dialogs/entry_dialog_win.h"
 #include "entries/launch_entry.h"
 #include "platform/handles_win.h"
 #include "window/bar_geometry.h"
@@ -111,6 +112,7 @@ class FormMain final : public BarHost {
   void PaintTitleGradient(HDC dc) const;
   void PaintWindow();
   void OnResize();
+  EntryDialogRequest DialogRequest(EntryDialogKind kind) const;
   // Mouse messages of the bar's own client area: the title strip's events, or the surface's.
   void OnMouse(UINT message, WPARAM wp, LPARAM lp);
   void SetBounds(double left, double top, double width, double height);

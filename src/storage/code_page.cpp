@@ -166,14 +166,10 @@ std::string CodePage::FromUtf16(std::string_view utf16) const {
   std::size_t at = 0;
   for (; at + 1 < utf16.size(); at += 2) {
     const char16_t unit = UnitAt(utf16, at);
-    if (IsHighSurrogate(unit) && at + 3 < utf16.size() && IsLowSurrogate(UnitAt(utf16, at + 2))) {
-      // A character beyond the first 65,536 has no place in an ANSI code page: one default character.
-      // (what the system gives for a lone surrogate).
-      AppendCode(out, data_.from_unicode[unit]);
-      at += 2;
-      continue;
-    }
+    // A character beyond the first 65,536 (a surrogate pair) has no place in an ANSI code page: it
+    // gives one default character, what the system gives for its first unit.
     AppendCode(out, data_.from_unicode[unit]);
+    if (IsHighSurrogate(unit) && at + 3 < utf16.size() && IsLowSurrogate(UnitAt(utf16, at + 2))) at += 2;
   }
   if (at < utf16.size()) out.push_back('?');  // half a unit
   return out;

@@ -10,8 +10,6 @@ namespace {
 
 constexpr int kCueExpand = 102;
 
-TwipsPerPixel ScreenTwipsPerPixel() { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
-
 // Where the transparency gate holds: the colour key is the bar's background colour, the rest is
 // drawn with `alpha`.
 void SetTransparency(BarHost& bar, BYTE alpha) {
@@ -21,13 +19,15 @@ void SetTransparency(BarHost& bar, BYTE alpha) {
 
 bool MinimisedOrMaximised(HWND w) { return ::IsIconic(w) || ::IsZoomed(w); }
 
-void Repaint(BarHost& bar) {
+}  // namespace
+
+TwipsPerPixel ScreenTwipsPerPixel() { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
+
+void RepaintBar(BarHost& bar) {
   ::InvalidateRect(bar.hwnd(), nullptr, TRUE);
   ::UpdateWindow(bar.hwnd());
   bar.tl1().Refresh();
 }
-
-}  // namespace
 
 void SetStacking(HWND bar, HWND insert_after) {
   // Only the stacking: the bar never takes the activation from the window the user works in.
@@ -60,7 +60,7 @@ void CollapseBar(BarHost& bar) {
   }
   // 5. Above every other window, and 6. repainted.
   SetStacking(w, HWND_TOPMOST);
-  Repaint(bar);
+  RepaintBar(bar);
 }
 
 void ExpandBar(BarHost& bar) {
@@ -108,7 +108,7 @@ void FitBarToButtons(BarHost& bar) {
 void CheckMePos(BarHost& bar) {
   const HWND w = bar.hwnd();
   if (!w) return;
-  Repaint(bar);
+  RepaintBar(bar);
   WindowTwips place = GetWindowTwips(w);
   const PulledPosition p =
       PullInsideScreen(place.left, place.top, place.width, place.height, ScreenWidthTwips(), ScreenHeightTwips());
@@ -159,7 +159,7 @@ void SurfacePointerMove(BarHost& bar) {
   bar.State().BarExpanded = false;
   CollapseBar(bar);
   StopTimer1(bar);
-  Repaint(bar);
+  RepaintBar(bar);
 }
 
 }  // namespace pelmora

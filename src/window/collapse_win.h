@@ -8,6 +8,11 @@
 
 namespace pelmora {
 
+// The screen's twips per pixel now.
+TwipsPerPixel ScreenTwipsPerPixel();
+// Repaints the bar and then its toolbar.
+void RepaintBar(BarHost& bar);
+
 // Timer1's id and interval.
 constexpr UINT_PTR kTimer1 = 1;
 constexpr UINT kTimer1Interval = 300;

@@ -11,8 +11,6 @@
 namespace pelmora {
 namespace {
 
-TwipsPerPixel ScreenTwipsPerPixel() { return {TwipsPerPixelX(), TwipsPerPixelY()}; }
-
 POINT Pointer() {
   POINT p{};
   (void)::GetCursorPos(&p);
@@ -107,9 +105,7 @@ void OptionsCommand(BarHost& bar) {
   if (bar.Unloaded()) return;
   ApplyStoredZorder(bar.hwnd(), ReadIni("main", "Zorder"));
   // 7. Repainted.
-  ::InvalidateRect(bar.hwnd(), nullptr, TRUE);
-  ::UpdateWindow(bar.hwnd());
-  bar.tl1().Refresh();
+  RepaintBar(bar);
 }
 
 }  // namespace pelmora

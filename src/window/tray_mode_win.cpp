@@ -49,7 +49,7 @@ void TrayPopup(BarHost& bar, bool edge_corrections) {
   WindowTwips place = GetWindowTwips(bar.hwnd());
   const TwipsPoint to =
       TrayPopupPlace(p.x, p.y, place.width, place.height, bar.tl1().ButtonWidth(), bar.tl1().ButtonHeight(),
-                     ScreenWidthTwips(), {TwipsPerPixelX(), TwipsPerPixelY()}, edge_corrections);
+                     ScreenWidthTwips(), ScreenTwipsPerPixel(), edge_corrections);
   place.left = to.left;
   place.top = to.top;
   SetWindowTwips(bar.hwnd(), place);

@@ -351,16 +351,6 @@ class EntryBar {
   Image::Pixel key{0, 0, 0};
 };
 
-std::vector<std::string> RecorderLog(const BarSession& bar) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadFileBytes(bar.AppsFolder() + "/recorder.log").value_or(""));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
 
 // ---- Adding ----
 

@@ -16,6 +16,7 @@
 
 #include "support/bar_layout.h"
 #include "support/bar_session.h"
+#include "support/display_mode.h"
 #include "support/settings_text.h"
 
 namespace pelmora::e2e {
@@ -38,53 +39,11 @@ bool WaitUntil(F done, Millis limit) {
   }
 }
 
-// The colour depth of the display's stored mode (or of its current mode), as another Windows
-// program sees it.
-std::optional<int> CurrentDepth(std::string* why = nullptr, bool stored = true) {
-  std::vector<std::string> args = {WinBuildDir() + "/fixtures/displaymode_prog.exe"};
-  if (stored) args.push_back("--stored");
-  RunResult r = RunWine(args, Millis(30000));
-  std::istringstream in(r.out);
-  int w = 0, h = 0, bits = 0;
-  if (r.exit_code != 0 || !(in >> w >> h >> bits)) {
-    if (why) *why = "displaymode_prog.exe: " + r.Describe();
-    return std::nullopt;
-  }
-  return bits;
+// The colour depth of the display's stored mode, as another Windows program sees it.
+std::optional<int> CurrentDepth() {
+  const std::optional<DisplayMode> mode = ReadDisplayMode(true);
+  return mode ? std::optional<int>(mode->bits) : std::nullopt;
 }
-
-// Puts the display's stored mode in line with its current mode, so that a launch of an earlier test
-// (Wine does not always put the stored mode back when the switching program ends) cannot pass for
-// one of this test; does the same again when the test ends. depth() is the depth a bar started now
-// records as its start-up mode.
-class DisplayModeBaseline {
- public:
-  DisplayModeBaseline() { result_ = Settle(); }
-  ~DisplayModeBaseline() { Settle(); }
-  const testing::AssertionResult& ok() const { return result_; }
-  int depth() const { return depth_; }
-
- private:
-  testing::AssertionResult Settle() {
-    std::string why;
-    const std::optional<int> current = CurrentDepth(&why, false);
-    std::optional<int> stored = CurrentDepth(&why, true);
-    if (!current || !stored) return testing::AssertionFailure() << why;
-    depth_ = *current;
-    if (*stored != *current) {
-      RunResult r = RunWine({WinBuildDir() + "/fixtures/displaymode_prog.exe", "--set", std::to_string(*current)},
-                            Millis(30000));
-      stored = CurrentDepth(&why, true);
-      if (stored != current)
-        return testing::AssertionFailure() << "cannot store the current depth " << *current << " as the display's mode: "
-                                           << r.Describe();
-    }
-    return testing::AssertionSuccess();
-  }
-
-  testing::AssertionResult result_ = testing::AssertionSuccess();
-  int depth_ = 0;
-};
 
 // Two colour depths that Wine offers and that differ from `start`.
 std::pair<int, int> OtherDepths(int start) {
@@ -119,16 +78,6 @@ class ScreenSaverValue {
   bool ok_ = false;
 };
 
-std::vector<std::string> LogLines(const BarSession& bar) {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadFileBytes(bar.AppsFolder() + "/recorder.log").value_or(""));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
-}
 
 // A bar with the given entries, placed at (100, 100) pixels, remembered width 6000 twips (room for
 // ten 32-pixel buttons in a row), expanded under the pointer, with the layout of its buttons.
@@ -227,43 +176,43 @@ EntrySpec Entry(const std::string& section, const std::string& path, int depth, 
 }
 
 TEST(Launch, AClickStartsTheEntryWithItsShowModeDepthAndScreenSaverSwitch) {
-  DisplayModeBaseline display;
+  DisplayModeGuard display;
   ASSERT_TRUE(display.ok());
   LaunchBar lb;
   const std::string recorder = lb.bar.InstallFixture("recorder_prog.exe");
   ASSERT_FALSE(recorder.empty()) << "build the fixture recorder_prog.exe in " << WinBuildDir();
   ScreenSaverValue saver("1");
   ASSERT_TRUE(saver.ok());
-  const auto [depth2, depth3] = OtherDepths(display.depth());
+  const auto [depth2, depth3] = OtherDepths(display.current().bits);
   const std::string path = WinePath(recorder);
   ASSERT_TRUE(lb.Open({Entry("recorder max", path, depth2, 0, 3), Entry("recorder hid", path, depth3, 1, 0)}));
 
   // Entry 2: maximised, screen saver off. The program runs in its drive's root.
   ASSERT_TRUE(lb.Click(2));
-  ASSERT_TRUE(WaitUntil([&] { return LogLines(lb.bar).size() >= 1; }, Millis(20000)))
+  ASSERT_TRUE(WaitUntil([&] { return RecorderLog(lb.bar).size() >= 1; }, Millis(20000)))
       << "recorder_prog.exe was not started by the click on button 2";
-  EXPECT_EQ(LogLines(lb.bar)[0], "cwd=Z:\\|show=3|flag=1");
+  EXPECT_EQ(RecorderLog(lb.bar)[0], "cwd=Z:\\|show=3|flag=1");
   EXPECT_EQ(CurrentDepth(), depth2);
   EXPECT_EQ(ScreenSaveActive(), "0");
 
   // Entry 3: hidden, screen saver on.
   ASSERT_TRUE(lb.Click(3));
-  ASSERT_TRUE(WaitUntil([&] { return LogLines(lb.bar).size() >= 2; }, Millis(20000)))
+  ASSERT_TRUE(WaitUntil([&] { return RecorderLog(lb.bar).size() >= 2; }, Millis(20000)))
       << "recorder_prog.exe was not started by the click on button 3";
-  EXPECT_EQ(LogLines(lb.bar)[1], "cwd=Z:\\|show=0|flag=1");
+  EXPECT_EQ(RecorderLog(lb.bar)[1], "cwd=Z:\\|show=0|flag=1");
   EXPECT_EQ(CurrentDepth(), depth3);
   EXPECT_EQ(ScreenSaveActive(), "1");
 
-  EXPECT_EQ(LogLines(lb.bar).size(), 2u) << "one click started the program more than once";
+  EXPECT_EQ(RecorderLog(lb.bar).size(), 2u) << "one click started the program more than once";
   ASSERT_TRUE(lb.bar.Close());
 }
 
 TEST(Launch, AMissingProgramStillSwitchesAndReturnDfaultRestoresTheStartUpState) {
   ScreenSaverValue saver("1");
   ASSERT_TRUE(saver.ok());
-  DisplayModeBaseline display;
+  DisplayModeGuard display;
   ASSERT_TRUE(display.ok());
-  const int startup_depth = display.depth();
+  const int startup_depth = display.current().bits;
   LaunchBar lb;
   const std::string recorder = lb.bar.InstallFixture("recorder_prog.exe");
   ASSERT_FALSE(recorder.empty()) << "build the fixture recorder_prog.exe in " << WinBuildDir();
@@ -286,11 +235,11 @@ TEST(Launch, AMissingProgramStillSwitchesAndReturnDfaultRestoresTheStartUpState)
       << "the depth did not return to " << startup_depth;
   EXPECT_EQ(ScreenSaveActive(), "1");
   std::this_thread::sleep_for(Millis(1000));
-  EXPECT_TRUE(LogLines(lb.bar).empty()) << "a click started recorder_prog.exe: " << LogLines(lb.bar)[0];
+  EXPECT_TRUE(RecorderLog(lb.bar).empty()) << "a click started recorder_prog.exe: " << RecorderLog(lb.bar)[0];
 
   // The bar still answers clicks after the failed start.
   ASSERT_TRUE(lb.Click(3));
-  EXPECT_TRUE(WaitUntil([&] { return LogLines(lb.bar).size() == 1; }, Millis(20000)))
+  EXPECT_TRUE(WaitUntil([&] { return RecorderLog(lb.bar).size() == 1; }, Millis(20000)))
       << "the bar no longer launches after a start that failed";
   ASSERT_TRUE(lb.bar.Close());
 }

@@ -37,6 +37,7 @@
 
 #include "support/bar_layout.h"
 #include "support/bar_session.h"
+#include "support/popup_menu.h"
 #include "support/settings_text.h"
 
 namespace pelmora::e2e {
@@ -83,33 +84,6 @@ std::string BarSettings() {
                        {"Width", "2000"},
                        {"IconSize", "32"}},
                       entries);
-}
-
-// A popup menu of the bar: its window and the middle of each item's line of text, top to bottom.
-struct Menu {
-  Rect rect;
-  std::vector<int> item_y;
-};
-
-// The lines of dark text in `r` of a capture (the menu's own border left out), as the middle row
-// of each. A descender a row or two below its line ("y", "g") belongs to that line.
-std::vector<int> TextLines(const Image& img, const Rect& r) {
-  std::vector<std::pair<int, int>> lines;
-  for (int y = r.y + 3; y < r.Bottom() - 3; ++y) {
-    bool dark = false;
-    for (int x = r.x + 3; x < r.Right() - 3 && !dark; ++x) {
-      const Image::Pixel p = img.At(x, y);
-      dark = p.r >= 0 && p.r + p.g + p.b < 300;
-    }
-    if (!dark) continue;
-    if (!lines.empty() && y - lines.back().second <= 3)
-      lines.back().second = y;
-    else
-      lines.push_back({y, y});
-  }
-  std::vector<int> middles;
-  for (const auto& [first, last] : lines) middles.push_back((first + last) / 2);
-  return middles;
 }
 
 // The notification icon in Wine's tray window: the point of its pixels nearest their middle.
@@ -301,50 +275,17 @@ class WindowBar {
     return testing::AssertionSuccess();
   }
 
-  // Waits for the popup menu that a click at `at` opened: a mapped window of the bar's process,
-  // other than the bar, whose top-left corner is the pointer, showing `items` lines of text.
-  testing::AssertionResult WaitForMenu(Point at, size_t items, Menu* out) {
-    std::optional<Rect> menu;
-    std::vector<int> lines;
-    std::optional<Image> now;
-    const bool found = WaitUntil(
-        [&] {
-          for (const XWindowInfo& w : bar.ProcessXWindows()) {
-            if (!w.viewable || w.id == xid_ || std::abs(w.rect.x - at.x) > 2 || std::abs(w.rect.y - at.y) > 2 ||
-                w.rect.height < 20)
-              continue;
-            menu = w.rect;
-            now = CaptureScreen();
-            lines = now ? TextLines(*now, w.rect) : std::vector<int>{};
-            return lines.size() == items;
-          }
-          return false;
-        },
-        Millis(10000), Millis(150));
-    if (!found) {
-      if (now) SaveImage(*now, ArtifactDir() + "/window_menu_not_found.ppm");
-      return testing::AssertionFailure() << "no menu of " << items << " items at (" << at.x << ", " << at.y
-                                         << "); window seen: " << (menu ? menu->Describe() : std::string("none"))
-                                         << " with " << lines.size() << " lines of text";
-    }
-    *out = Menu{*menu, lines};
-    return testing::AssertionSuccess();
+  // Waits for the popup menu that a click at `at` opened, showing `items` lines of text.
+  testing::AssertionResult WaitForMenu(Point at, size_t items, PopupMenu* out) {
+    return WaitForPopupMenu(bar, at, items, out);
   }
 
   // A right click on the title strip, and the bar menu it opens.
-  testing::AssertionResult OpenBarMenu(Menu* out) {
+  testing::AssertionResult OpenBarMenu(PopupMenu* out) {
     Point strip;
     if (auto r = StripPoint(&strip); !r) return r;
     if (!MovePointer(strip.x, strip.y) || !ClickPointer(3)) return testing::AssertionFailure() << "xdotool failed";
     return WaitForMenu(strip, 4, out);
-  }
-
-  // A left click on item `index` (1 = the first) of an open menu.
-  static testing::AssertionResult Choose(const Menu& menu, size_t index) {
-    if (index < 1 || index > menu.item_y.size()) return testing::AssertionFailure() << "no item " << index;
-    if (!MovePointer(menu.rect.x + menu.rect.width / 2, menu.item_y[index - 1]) || !ClickPointer(1))
-      return testing::AssertionFailure() << "xdotool failed";
-    return testing::AssertionSuccess();
   }
 
   // A drag with the left button from `from` to `to`, in steps as a hand moves.
@@ -481,10 +422,10 @@ TEST(Window, ARightClickOnTheStripOpensTheBarMenuWhoseEndSavesAndEnds) {
   std::optional<IniDocument> written = w.bar.ReadSettings();
   ASSERT_TRUE(written.has_value());
   ASSERT_EQ(written->Get("main", "Sound"), std::nullopt);
-  Menu menu;
+  PopupMenu menu;
   ASSERT_TRUE(w.OpenBarMenu(&menu));  // "Add", "Tray", "Setting", "End"
   ShotOf("window_bar_menu", Rect{menu.rect.x - 40, menu.rect.y - 30, menu.rect.width + 80, menu.rect.height + 60});
-  ASSERT_TRUE(WindowBar::Choose(menu, 4));
+  ASSERT_TRUE(ChooseMenuItem(menu, 4));
   ASSERT_TRUE(w.bar.WaitForExit());
   std::optional<IniDocument> saved = w.bar.ReadSettings();
   ASSERT_TRUE(saved.has_value());
@@ -571,9 +512,9 @@ TEST(Window, TheTrayHidesTheBarBehindAnIconThatShowsItAgainOrEndsIt) {
   ASSERT_GT(frame, 0) << before.raw;
 
   // "Tray": the bar goes, the icon comes.
-  Menu menu;
+  PopupMenu menu;
   ASSERT_TRUE(w.OpenBarMenu(&menu));
-  ASSERT_TRUE(WindowBar::Choose(menu, 2));
+  ASSERT_TRUE(ChooseMenuItem(menu, 2));
   ASSERT_TRUE(w.WaitHidden());
   Point icon;
   ASSERT_TRUE(WaitUntil([&] { return static_cast<bool>(FindTrayIcon(&icon)); }, Millis(15000)))
@@ -584,14 +525,14 @@ TEST(Window, TheTrayHidesTheBarBehindAnIconThatShowsItAgainOrEndsIt) {
   // The icon's menu ("Show", "End"), opened by a right button in the same breath as the pointer's
   // arrival, before the bar that the arrival pops up can cover the icon. "Show" puts the bar back
   // where it was, with its frame.
-  auto icon_menu = [&](Menu* m) {
+  auto icon_menu = [&](PopupMenu* m) {
     if (!XdotoolSteps({"mousemove", std::to_string(icon.x), std::to_string(icon.y), "click", "3"}))
       return testing::AssertionFailure() << "xdotool failed";
     return w.WaitForMenu(icon, 2, m);
   };
   ASSERT_TRUE(icon_menu(&menu));
   ShotOf("window_tray_menu", Rect{0, 0, 240, 200});
-  ASSERT_TRUE(WindowBar::Choose(menu, 1));
+  ASSERT_TRUE(ChooseMenuItem(menu, 1));
   ASSERT_TRUE(w.WaitFor(k96Dpi.collapsed, Millis(5000), "shown again at its place"));
   ToolbarLayout shown;
   ASSERT_TRUE(ProbeToolbarLayout(&shown, kButtons));
@@ -606,7 +547,7 @@ TEST(Window, TheTrayHidesTheBarBehindAnIconThatShowsItAgainOrEndsIt) {
   ASSERT_TRUE(WindowBar::Drag(strip, Point{300, 400}));
   ASSERT_TRUE(w.WaitFor(Rect{293, 393, 45, 58}, Millis(3000), "dragged"));
   ASSERT_TRUE(w.OpenBarMenu(&menu));
-  ASSERT_TRUE(WindowBar::Choose(menu, 2));
+  ASSERT_TRUE(ChooseMenuItem(menu, 2));
   ASSERT_TRUE(w.WaitHidden());
   Point again;
   ASSERT_TRUE(WaitUntil([&] { return static_cast<bool>(FindTrayIcon(&again)); }, Millis(15000)));
@@ -639,7 +580,7 @@ TEST(Window, TheTrayHidesTheBarBehindAnIconThatShowsItAgainOrEndsIt) {
   // "End" from the icon's menu: the bar saves the place it went to the tray from, 293 x 15 and
   // 393 x 15 twips, not the place it popped up at.
   ASSERT_TRUE(icon_menu(&menu));
-  ASSERT_TRUE(WindowBar::Choose(menu, 2));
+  ASSERT_TRUE(ChooseMenuItem(menu, 2));
   ASSERT_TRUE(w.bar.WaitForExit());
   std::optional<IniDocument> saved = w.bar.ReadSettings();
   ASSERT_TRUE(saved.has_value());

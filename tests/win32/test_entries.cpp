@@ -49,17 +49,8 @@ constexpr const char* kFileDialogTitle = "Select  You Need File";
 // Where the pointer rests: far from every bar of these tests (on Xvfb's 1024 x 768 screen).
 constexpr POINT kPointerAway{1010, 10};
 
-std::string ClassOf(HWND w) {
-  char cls[64] = {};
-  ::GetClassNameA(w, cls, sizeof cls);
-  return cls;
-}
-
-std::string TextOf(HWND w) {
-  char text[512] = {};
-  ::GetWindowTextA(w, text, sizeof text);
-  return text;
-}
+using test::ClassOf;
+using test::TextOf;
 
 RECT WindowRect(HWND w) {
   RECT r{};

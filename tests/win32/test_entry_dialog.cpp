@@ -40,17 +40,8 @@ struct Driver : test::ModalDriver {
   explicit Driver(std::vector<Step> steps) : test::ModalDriver(std::move(steps), 1500) {}
 };
 
-std::string ClassOf(HWND w) {
-  char cls[64] = {};
-  ::GetClassNameA(w, cls, sizeof cls);
-  return cls;
-}
-
-std::string TextOf(HWND w) {
-  char text[512] = {};
-  ::GetWindowTextA(w, text, sizeof text);
-  return text;
-}
+using test::ClassOf;
+using test::TextOf;
 
 // The visible message box that the dialog owns, or nullptr.
 HWND FindMessageBox(HWND dialog) {

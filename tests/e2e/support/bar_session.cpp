@@ -285,4 +285,15 @@ std::string BarSession::WineLog() const {
   return "Wine's output: " + all;
 }
 
+std::vector<std::string> RecorderLog(const BarSession& bar) {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFileBytes(bar.AppsFolder() + "/recorder.log").value_or(""));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
 }  // namespace pelmora::e2e

@@ -124,4 +124,8 @@ class BarSession {
   std::map<std::string, std::string> extra_env_;
 };
 
+// The lines the recorder fixture (recorder_prog.exe, installed with InstallFixture) wrote into
+// recorder.log beside it, one per start, without empty lines.
+std::vector<std::string> RecorderLog(const BarSession& bar);
+
 }  // namespace pelmora::e2e

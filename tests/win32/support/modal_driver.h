@@ -15,6 +15,18 @@
 
 namespace pelmora::test {
 
+inline std::string ClassOf(HWND w) {
+  char cls[64] = {};
+  ::GetClassNameA(w, cls, sizeof cls);
+  return cls;
+}
+
+inline std::string TextOf(HWND w) {
+  char text[512] = {};
+  ::GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
 class ModalDriver {
  public:
   using Step = std::function<bool()>;
@@ -75,9 +87,8 @@ class ModalDriver {
     ::EnumThreadWindows(
         ::GetCurrentThreadId(),
         [](HWND w, LPARAM) -> BOOL {
-          char cls[64] = {};
-          ::GetClassNameA(w, cls, sizeof cls);
-          if (std::string(cls) == "#32770" || std::string(cls) == kEntryDialogClass) ::PostMessageA(w, WM_CLOSE, 0, 0);
+          const std::string cls = ClassOf(w);
+          if (cls == "#32770" || cls == kEntryDialogClass) ::PostMessageA(w, WM_CLOSE, 0, 0);
           return TRUE;
         },
         0);
