@@ -45,16 +45,6 @@ std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page)
 }
 
 
-size_t FileNameStart(std::string_view path, const CodePage& code_page) {
-  size_t start = 0;
-  for (size_t at = 0; at < path.size();) {
-    const size_t n = code_page.CharLength(path, at);
-    at += n;
-    if (n == 1 && (path[at - 1] == '\\' || path[at - 1] == '/')) start = at;
-  }
-  return start;
-}
-
 std::string NewSectionName(std::string_view label, std::string_view path, const std::vector<std::string>& taken,
                            const CodePage& code_page) {
   // The characters of a text, each as its own view (a double-byte character is one).

@@ -51,10 +51,6 @@ StartPosition PlaceAtStart(double stored_top, double stored_left, double screen_
 // system's code page (a double-byte character is one character, never cut in half).
 std::string ButtonLabel(std::string_view listed_name, const CodePage& code_page);
 
-// Where the last part of a path starts: after its last "\" or "/" that is a character of its own
-// (in a double-byte code page a trail byte can be "\").
-size_t FileNameStart(std::string_view path, const CodePage& code_page);
-
 // The section name of an entry being added: its button label, or, when the label is empty (no
 // such file), the first 12 characters of the path's last part, or "entry"; with the characters
 // that would end the section header early ("]", line breaks, NUL) replaced by "_" and the blanks

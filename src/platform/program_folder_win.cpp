@@ -23,8 +23,13 @@ std::string ProgramPath() {
 
 std::string ProgramFolder() {
   const std::string path = ProgramPath();
-  const auto slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+  // The last "\" that is a character of its own: in a double-byte code page a trail byte can be
+  // "\" (the second byte of a Japanese character in a folder's name), so walk by characters.
+  const char* const start = path.c_str();
+  const char* slash = nullptr;
+  for (const char* at = start; *at; at = ::CharNextA(at))
+    if (*at == '\\') slash = at;
+  return slash ? path.substr(0, static_cast<size_t>(slash - start)) : std::string();
 }
 
 bool FileExists(const std::string& path) {

@@ -175,4 +175,14 @@ std::string CodePage::FromUtf16(std::string_view utf16) const {
   return out;
 }
 
+std::size_t FileNameStart(std::string_view path, const CodePage& code_page) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t n = code_page.CharLength(path, at);
+    at += n;
+    if (n == 1 && (path[at - 1] == '\\' || path[at - 1] == '/')) start = at;
+  }
+  return start;
+}
+
 }  // namespace pelmora

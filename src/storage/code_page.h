@@ -92,4 +92,8 @@ class CodePage {
 // Roman numerals, circled and full-width letters. The Win32 side uses the system's own table.
 char16_t SimpleUpperCase(char16_t unit);
 
+// Where the last part of a path starts: after its last "\" or "/" that is a character of its own
+// (in a double-byte code page a trail byte can be "\").
+std::size_t FileNameStart(std::string_view path, const CodePage& code_page);
+
 }  // namespace pelmora

@@ -21,8 +21,13 @@ LONG OpenKey(std::uint32_t root, const std::string& key_path, REGSAM access, Uni
 }  // namespace
 
 std::string ReadRegString(std::uint32_t root, const std::string& key_path, const std::string& value_name) {
+  return TryReadRegString(root, key_path, value_name).value_or("err");
+}
+
+std::optional<std::string> TryReadRegString(std::uint32_t root, const std::string& key_path,
+                                            const std::string& value_name) {
   UniqueKey key;
-  if (OpenKey(root, key_path, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return "err";
+  if (OpenKey(root, key_path, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return std::nullopt;
   // One byte more than the largest value accepted, always zero, so that data filling all 1024
   // bytes still ends inside the buffer.
   std::array<char, kReadBufferSize + 1> buffer{};
@@ -30,7 +35,7 @@ std::string ReadRegString(std::uint32_t root, const std::string& key_path, const
   DWORD type = 0;  // reported, deliberately not looked at: a REG_DWORD reads as its bytes
   if (::RegQueryValueExA(key.get(), value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()),
                          &size) != ERROR_SUCCESS)
-    return "err";
+    return std::nullopt;
   return std::string(buffer.data());
 }
 

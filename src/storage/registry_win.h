@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace pelmora {
@@ -14,6 +15,10 @@ constexpr std::uint32_t kHkeyLocalMachine = 0x80000002;
 // The value as text (up to its first zero byte, whatever its type), or "err" when the key or the
 // value cannot be read or the data are longer than 1024 bytes.
 std::string ReadRegString(std::uint32_t root, const std::string& key_path, const std::string& value_name);
+// The same, but nullopt where ReadRegString gives "err", so that a caller can tell a failed read
+// from a value that holds the text "err".
+std::optional<std::string> TryReadRegString(std::uint32_t root, const std::string& key_path,
+                                            const std::string& value_name);
 // Stores a REG_DWORD; gives the platform status (0 for success).
 LONG WriteRegNumber(std::uint32_t root, const std::string& key_path, const std::string& value_name,
                     std::int32_t value);
