@@ -20,6 +20,11 @@
 # read from /proc after its window has been up for a second.
 # Targets: pelmora.exe within 1.5 times the minimal program's time, and within 10 MB of its peak
 # memory.
+#
+# Then the GDI and USER objects of a start-up whose toolbar holds 5,000 distinct programs
+# (bench/bench_win_handles_bench.exe, when it is built; PELMORA_BENCH_OBJECT_ENTRIES sets another
+# number): before, at the peak of the build, and with the bar up. Figures only: Windows refuses new
+# objects to a process past 10,000 of either kind, Wine does not, so no run here can fail on them.
 set -u -o pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib.sh"
@@ -117,13 +122,15 @@ run_once() {
   fi
   sleep 1
   hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
-  wine taskkill /IM "$exe" >/dev/null 2>&1
+  local answer
+  answer=$(wine taskkill /IM "$exe" 2>&1 | tr -d '\r')
   for ((i = 0; i < 300; i++)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "$exe: still running 30 s after the close request" >&2
+    # Whose side: taskkill says whether it found a window to post the close to.
+    echo "$exe: still running 30 s after the close request; taskkill answered: ${answer:-nothing}" >&2
     kill -9 "$pid" 2>/dev/null
   fi
   wait "$pid" 2>/dev/null
@@ -169,3 +176,14 @@ echo "Peak memory, VmHWM of the process (median):"
 awk -v k="$m_kb" 'BEGIN { printf "  %-34s %6.1f MB\n", "minimal Win32 window", k / 1024 }'
 awk -v k="$b_kb" -v label="pelmora.exe, $entries entries" 'BEGIN { printf "  %-34s %6.1f MB\n", label, k / 1024 }'
 awk -v b="$b_kb" -v m="$m_kb" 'BEGIN { d = (b - m) / 1024; printf "  difference %.1f MB (target: at most 10 MB) %s\n", d, (d <= 10 ? "met" : "NOT MET") }'
+
+handles_exe=$win/bench/bench_win_handles_bench.exe
+echo
+if [ -f "$handles_exe" ]; then
+  mkdir -p "$work/handles"
+  cp "$handles_exe" "$work/handles/"
+  (cd "$work/handles" && wine ./bench_win_handles_bench.exe "${PELMORA_BENCH_OBJECT_ENTRIES:-5000}") 2>/dev/null \
+    | tr -d '\r' || echo "bench_win_handles_bench.exe failed"
+else
+  echo "Object counts: build the target bench_win_handles_bench to see them"
+fi

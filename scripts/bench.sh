@@ -8,14 +8,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/lib.sh
 
-pelmora_deps
+pelmora_deps || exit 1
 b=${PELMORA_BUILD_ROOT:-build}
 cmake -S . -B "$b/win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build "$b/win" -j "$(nproc 2>/dev/null || echo 2)"
-pelmora_start_xvfb
 export PELMORA_WINEPREFIX="$root/$b/win/wineprefix"
-pelmora_wine_env "$PELMORA_WINEPREFIX"
-trap 'wineserver -k 2>/dev/null || true; pelmora_stop_xvfb' EXIT
+trap 'if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi; pelmora_stop_xvfb' EXIT
+pelmora_start_xvfb || exit 1
+pelmora_wine_env "$PELMORA_WINEPREFIX" || exit 1
 
 run() {
   echo

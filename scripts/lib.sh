@@ -1,15 +1,45 @@
 # Shared shell helpers for the run, test and CI scripts. Source it; it defines functions only.
 
-# pelmora_deps: installs with apt-get whatever the build and the tests need and is missing.
+# pelmora_apt_install PACKAGE...: installs the packages with apt-get, as root or through sudo.
+# Without either it says which command to run and returns 1.
+pelmora_apt_install() {
+  local sudo=""
+  if [ "$(id -u)" != 0 ]; then
+    if command -v sudo >/dev/null; then
+      sudo=sudo
+    else
+      echo "Pelmora needs these packages, and installing them needs root; this user is not root and" >&2
+      echo "there is no sudo. Run as root, then start this script again:" >&2
+      echo "  apt-get update && apt-get install -y --no-install-recommends $*" >&2
+      return 1
+    fi
+  fi
+  echo "Installing: $*"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$@" >/dev/null || return 1
+}
+
+# pelmora_fuzzer_runtime: prints the path of libFuzzer's runtime of the clang in use, or nothing
+# when that clang has none installed. Newer clangs keep it per target (libclang_rt.fuzzer.a in the
+# runtime folder), older ones by architecture (libclang_rt.fuzzer-x86_64.a).
+pelmora_fuzzer_runtime() {
+  local dir f
+  dir=$(clang --print-runtime-dir 2>/dev/null) || dir=""
+  for f in "$dir/libclang_rt.fuzzer.a" "$dir/libclang_rt.fuzzer-x86_64.a" \
+           "$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null)"; do
+    case "$f" in /*) [ -f "$f" ] && { echo "$f"; return 0; } ;; esac
+  done
+  return 0
+}
+
+# pelmora_deps: installs with apt-get whatever the build and the tests need and is missing. The
+# fuzzing runtime must be the one of the clang that builds: once clang is there, the
+# libclang-rt-N-dev of its major version N is added when that clang finds no runtime.
 pelmora_deps() {
   local need=()
   command -v cmake >/dev/null || need+=(cmake)
   command -v make >/dev/null || need+=(make)
   command -v clang++ >/dev/null || need+=(clang)
-  [ -e /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-x86_64.a ] \
-    || ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 \
-    || need+=(libclang-rt-14-dev)
-  command -v g++ >/dev/null || need+=(g++)
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix)
   command -v x86_64-w64-mingw32-windres >/dev/null || need+=(binutils-mingw-w64-x86-64)
   command -v wine >/dev/null || need+=(wine wine64)
@@ -21,41 +51,58 @@ pelmora_deps() {
   [ -x /usr/bin/import ] || need+=(imagemagick)
   [ -d /usr/src/googletest/googletest ] || need+=(googletest)
   [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-  [ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
   command -v flock >/dev/null || need+=(util-linux)
   command -v pgrep >/dev/null || need+=(procps)
   command -v fc-list >/dev/null || need+=(fontconfig)
   [ -d /usr/share/fonts/truetype/dejavu ] || need+=(fonts-dejavu-core)
   if [ ${#need[@]} -gt 0 ]; then
-    echo "Installing: ${need[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    local sudo=""
-    [ "$(id -u)" = 0 ] || sudo=sudo
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+    pelmora_apt_install "${need[@]}" || return 1
+  fi
+  if [ -z "$(pelmora_fuzzer_runtime)" ]; then
+    local major
+    major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+    if [ -z "$major" ]; then
+      echo "clang does not run (clang -dumpversion printed nothing): cannot tell which fuzzing runtime it needs" >&2
+      return 1
+    fi
+    pelmora_apt_install "libclang-rt-$major-dev" || return 1
+    if [ -z "$(pelmora_fuzzer_runtime)" ]; then
+      echo "clang $major finds no libFuzzer runtime even with libclang-rt-$major-dev installed" \
+           "(looked in $(clang --print-runtime-dir 2>/dev/null))" >&2
+      return 1
+    fi
   fi
 }
 
-# pelmora_start_xvfb: makes sure DISPLAY names a working X display. When none is set, starts
-# Xvfb on a free display number and remembers its pid in PELMORA_XVFB_PID (stop it with
-# pelmora_stop_xvfb; only what we started is stopped).
+# pelmora_start_xvfb [reuse]: makes DISPLAY name an X display for the tests: an Xvfb of our own on a
+# free display number (PELMORA_SCREEN, 1024x768x24 by default), its pid in PELMORA_XVFB_PID (stop
+# it with pelmora_stop_xvfb; only what we started is stopped). A display that DISPLAY already names
+# is used instead only when asked for, by the argument "reuse" or PELMORA_USE_DISPLAY=1: tests on a
+# desktop's own display would take over its pointer and switch its colour depth. On return,
+# PELMORA_USE_DISPLAY=1 is exported, so that the end-to-end tests use the display chosen here.
 pelmora_start_xvfb() {
   PELMORA_XVFB_PID=""
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  if { [ "${1:-}" = reuse ] || [ "${PELMORA_USE_DISPLAY:-}" = 1 ]; } &&
+     [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+    export PELMORA_USE_DISPLAY=1
     return 0
   fi
+  local screen=${PELMORA_SCREEN:-1024x768x24}
   local n=${PELMORA_DISPLAY_FIRST:-90}
   while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":${n}" -screen 0 "${PELMORA_SCREEN:-1024x768x24}" -nolisten tcp -ac >/dev/null 2>&1 &
+  Xvfb ":${n}" -screen 0 "$screen" -nolisten tcp -ac >/dev/null 2>&1 &
   PELMORA_XVFB_PID=$!
   export DISPLAY=":${n}"
   local i
   for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    if xdpyinfo >/dev/null 2>&1; then
+      export PELMORA_USE_DISPLAY=1
+      return 0
+    fi
     if ! kill -0 "$PELMORA_XVFB_PID" 2>/dev/null; then
       # Another starter took the same number at the same moment: try the next one.
       n=$((n + 1))
-      Xvfb ":${n}" -screen 0 "${PELMORA_SCREEN:-1024x768x24}" -nolisten tcp -ac >/dev/null 2>&1 &
+      Xvfb ":${n}" -screen 0 "$screen" -nolisten tcp -ac >/dev/null 2>&1 &
       PELMORA_XVFB_PID=$!
       export DISPLAY=":${n}"
     fi
@@ -74,21 +121,35 @@ pelmora_stop_xvfb() {
 }
 
 # pelmora_wine_env PREFIX: the environment for a quiet Wine with the given prefix, made once
-# (wineboot -i, about 15 s) under a lock so parallel starters wait for one another.
+# (wineboot -i, about 15 s) under a lock so parallel starters wait for one another. The prefix is
+# marked ready only when wineboot succeeded; otherwise this says what failed and returns 1, and the
+# next call tries again. PELMORA_WINEDLLOVERRIDES, when set, replaces the DLL overrides (the test of
+# the options page's browser runs once with Wine's HTML library enabled).
 pelmora_wine_env() {
   export WINEPREFIX="$1"
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d"
+  export WINEDLLOVERRIDES="${PELMORA_WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv=d}"
   export WINEARCH=win64
-  if [ ! -f "$WINEPREFIX/.pelmora-ready" ]; then
-    mkdir -p "$(dirname "$WINEPREFIX")"
-    (
-      flock 9
-      if [ ! -f "$WINEPREFIX/.pelmora-ready" ]; then
-        wineboot -i >/dev/null 2>&1
-        wineserver -w
-        touch "$WINEPREFIX/.pelmora-ready"
-      fi
-    ) 9>"$WINEPREFIX.lock"
-  fi
+  [ -f "$WINEPREFIX/.pelmora-ready" ] && return 0
+  mkdir -p "$(dirname "$WINEPREFIX")" || return 1
+  (
+    flock 9
+    [ -f "$WINEPREFIX/.pelmora-ready" ] && exit 0
+    log="$WINEPREFIX.wineboot.log"
+    status=0
+    wineboot -i >"$log" 2>&1 || status=$?
+    if [ "$status" != 0 ]; then
+      echo "Making the Wine prefix $WINEPREFIX failed: wineboot -i ended with status $status." >&2
+      echo "Its last lines (all of them in $log):" >&2
+      tail -n 15 "$log" >&2
+      exit 1
+    fi
+    wineserver -w
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      echo "Making the Wine prefix $WINEPREFIX failed: wineboot -i reported success but left no" \
+           "registry ($WINEPREFIX/system.reg); its output is in $log" >&2
+      exit 1
+    fi
+    touch "$WINEPREFIX/.pelmora-ready"
+  ) 9>"$WINEPREFIX.lock"
 }

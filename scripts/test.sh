@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 . scripts/lib.sh
 
-pelmora_deps
+pelmora_deps || exit 1
 jobs=$(nproc 2>/dev/null || echo 2)
 
 b=${PELMORA_BUILD_ROOT:-build}
@@ -17,14 +17,16 @@ cmake -S . -B "$b/native" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ 
   -DPELMORA_WIN_BUILD_DIR="$root/$b/win" >/dev/null
 cmake --build "$b/native" -j "$jobs"
 
-pelmora_start_xvfb
+# The tiers run on a display of their own (see pelmora_start_xvfb), which the end-to-end tests take
+# over from here.
 export PELMORA_WINEPREFIX="$root/$b/win/wineprefix"
-pelmora_wine_env "$PELMORA_WINEPREFIX"
 cleanup() {
-  wineserver -k 2>/dev/null || true
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
   pelmora_stop_xvfb
 }
 trap cleanup EXIT
+pelmora_start_xvfb || exit 1
+pelmora_wine_env "$PELMORA_WINEPREFIX" || exit 1
 
 log=$(mktemp)
 status=0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine, in the Wine prefix of the build folder that holds it and on
-# a working X display (its own Xvfb when none is set). ctest uses it as the cross build's emulator.
+# an X display of its own (or the one DISPLAY names when PELMORA_USE_DISPLAY=1 allows it). ctest
+# uses it as the cross build's emulator.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../scripts/lib.sh"
@@ -13,7 +14,7 @@ if [ -z "${PELMORA_WINEPREFIX:-}" ]; then
   [ -f "$dir/CMakeCache.txt" ] || dir=$(cd "$(dirname "$exe")" && pwd)
   PELMORA_WINEPREFIX="$dir/wineprefix"
 fi
-pelmora_wine_env "$PELMORA_WINEPREFIX"
+pelmora_wine_env "$PELMORA_WINEPREFIX" || exit 1
 pelmora_start_xvfb || exit 1
 started_display=$PELMORA_XVFB_PID
 

@@ -14,10 +14,12 @@
 #include "platform/dropped_files_win.h"
 #include "storage/code_page_win.h"
 #include "launch/display_settings_win.h"
+#include "options/options_dialog_win.h"
 #include "launch/entry_actions_win.h"
 #include "launch/run_program_win.h"
 #include "platform/handles_win.h"
 #include "platform/pending_events_win.h"
+#include "platform/phase_trace_win.h"
 #include "platform/program_folder_win.h"
 #include "platform/twips_win.h"
 #include "resources/resource_ids.h"
@@ -85,6 +87,7 @@ FormMain::~FormMain() {
 std::unique_ptr<FormMain> FormMain::Create(HINSTANCE instance) {
   std::unique_ptr<FormMain> form(new FormMain(instance));
   if (!form->CreateWindowAndControls()) return nullptr;
+  TracePhase("window created");
   form->Load();
   return form;
 }
@@ -137,15 +140,15 @@ bool FormMain::CreateWindowAndControls() {
 // Start-up
 
 void FormMain::Load() {
-  // 1. The settings file's path is computed again by each routine that uses it (IniPath()).
+  // The settings file's path is computed again by each routine that uses it (IniPath()).
   const IniDocument settings = LoadIniFile(IniPath());
 
-  // 2. Sound: an absent key (or the text "no ent") means on.
+  // Sound: an absent key (or the text "no ent") means on.
   const std::string sound = ReadIni(settings, "main", "Sound");
   sound_on_ = sound == "no ent" ? 1 : ParseNumber(sound);
   if (!std::isfinite(sound_on_)) sound_on_ = 1;  // "1e999" is not 0: on, and saved as "1"
 
-  // 3. Half transparency on the NT family from version 5 on, keyed on the button-face colour.
+  // Half transparency on the NT family from version 5 on, keyed on the button-face colour.
   if (IsLayeredSystem()) {
     back_color_ = ButtonFaceColorKey();
     tl1_.SetBackColor(back_color_);
@@ -155,21 +158,21 @@ void FormMain::Load() {
     layered_ = true;
   }
 
-  // 4. The remembered width.
+  // The remembered width.
   const double width = ParseNumber(ReadIni(settings, "main", "Width"));
   if (width != 0 && std::isfinite(width)) {
     state_.BarWidth = FormatNumber(width);
     SetWidth(width);
   }
 
-  // 5. Image size, and 6. the fixed first button.
+  // The image size, and the fixed first button.
   {
     ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
     build.Reset(StartupImageSize(ReadIni(settings, "main", "IconSize")));
     build.Finish();
   }
 
-  // 7. Entry 1: the display mode in use now, and the screen-saver switch.
+  // Entry 1: the display mode in use now, and the screen-saver switch.
   entries_.Clear();
   entries_.Append(LaunchEntry{});
   DEVMODEA mode{};
@@ -184,15 +187,14 @@ void FormMain::Load() {
           ParseNumber(ReadRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive"))))
     first.ScreenSaver = *saver;
 
-  // 8. Z order: -1 always on top, 0 only to the top of the ordinary windows.
+  // Z order: -1 always on top, 0 only to the top of the ordinary windows.
   ApplyStoredZorder(hwnd_, ReadIni(settings, "main", "Zorder"));
 
-  // 9. Entries 2 and up, and their buttons.
+  // Entries 2 and up, and their buttons.
   SetLoad();
-  ProcessPendingEvents();
-  if (unloaded_) return;  // the events that ran closed the bar: it has saved and ended
 
-  // 10. Position.
+  // The stored place. It is taken before the waiting events run: a close among them saves the
+  // window's place, which must then be the stored one rather than the corner it was created in.
   const StartPosition at =
       PlaceAtStart(ParseNumber(ReadIni(settings, "main", "top")), ParseNumber(ReadIni(settings, "main", "left")),
                    ScreenHeightTwips(), ScreenWidthTwips(), Height(), Width());
@@ -200,14 +202,18 @@ void FormMain::Load() {
   state_.HomeTop = at.top;
   state_.HomeLeft = at.left;
 
-  // 11. The toolbar overlaps the title label's lower 40 twips.
+  TracePhase("pending events");
+  ProcessPendingEvents();
+  if (unloaded_) return;  // the events that ran closed the bar: it has saved and ended
+
+  // The toolbar overlaps the title label's lower 40 twips.
   tl1_top_ = kLabel1Height - 40;
   LayoutToolbar();
 
-  // 12. The title band is painted by WM_PAINT from PaintTitleGradient, so it survives repaints.
+  // The title band is painted by WM_PAINT from PaintTitleGradient, so it survives repaints.
   ::InvalidateRect(hwnd_, nullptr, TRUE);
 
-  // 13. The first settings file, and 14. the sound files.
+  // The first settings file, and the sound files.
   if (!FileExists(IniPath())) WriteSetting();
   ExtractSoundFiles();
 
@@ -219,36 +225,31 @@ void FormMain::Load() {
 // The toolbar build
 
 void FormMain::SetLoad() {
-  // 1. The settings file, read once for the whole build.
+  // The settings file, read once for the whole build.
   const IniDocument settings = LoadIniFile(IniPath());
 
-  // 2. Fewer than two entries: the table and the toolbar stay as they are.
+  // Fewer than two entries: the table and the toolbar stay as they are.
   const double count = ParseNumber(ReadIni(settings, "main", "entry"));
   if (count < 2) return;
   const auto n = RoundToInt32(std::min(count, static_cast<double>(kMaxEntries)));
   if (!n) return;
+  // A file that lists more entries than a build loads keeps the rest at the next save.
+  const double listed = std::nearbyint(count);  // rounded as the count is, halves to even
+  unloaded_entries_.reset();
+  if (listed > *n) unloaded_entries_ = UnloadedEntries{*n, listed};
 
-  // 3. The table keeps the entries that remain (entry 1 among them).
+  // The table keeps the entries that remain (entry 1 among them).
   entries_.Resize(*n);
 
-  // 4. Clear the toolbar, 5. set the image size and 6. add button 1.
-  ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
-  build.Reset(ToolbarImageSize(ReadIni(settings, "main", "IconSize")));
-
-  // 7. Entries 2 to n. A failing step leaves what it would have set as it was.
+  // Entries 2 to n from their sections. A failing step leaves what it would have set as it was.
   for (int i = 2; i <= *n; ++i) {
     LaunchEntry& entry = entries_[i];
     entry.Section = ReadIni(settings, "main", std::to_string(i));
     ReadEntryFromSection(settings, *entry.Section, entry);
-    build.Append(i, entry);
   }
-  build.Finish();
 
-  // 8. The bar is as wide as one row of all buttons plus the hidden button at its right end. (Set
-  // once after the loop: the intermediate widths would show nothing else.)
-  SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
-  command1_left_ = ScaleWidth() - kCommand1Width;
-  LayoutToolbar();
+  // The toolbar at the stored image size, the bar as wide as one row of all buttons.
+  RebuildToolbar(ToolbarImageSize(ReadIni(settings, "main", "IconSize")));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,6 +389,46 @@ void FormMain::RemoveEntry(int d) {
   tl1_.Refresh();
 }
 
+void FormMain::RebuildToolbar(int image_size) {
+  // The toolbar cleared, button 1 at the image size, then one button per entry.
+  ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
+  build.Reset(image_size);
+  for (int i = 2; i <= entries_.Count(); ++i) build.Append(i, entries_[i]);
+  build.Finish();
+  // One row of all buttons plus the hidden button at the bar's right end. (Set once after the
+  // loop: the intermediate widths would show nothing else.)
+  SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
+  command1_left_ = ScaleWidth() - kCommand1Width;
+  LayoutToolbar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The options
+
+void FormMain::ShowOptions() {
+  OptionsDialogRequest request;
+  request.owner = hwnd_;
+  request.icon = icon_;
+  request.left = Left();
+  request.top = Top();
+  request.page_path = OptionsPagePath();
+  request.opening = ReadOptions();
+  request.on_ok = [this](const OptionChoices& chosen) { StoreOptions(chosen); };
+  static_cast<void>(ShowOptionsDialog(request));
+}
+
+void FormMain::StoreOptions(const OptionChoices& chosen) {
+  if (unloaded_) return;
+  const OptionSettings stored = ApplyOptions(chosen, hwnd_);
+  sound_on_ = stored.SoundOn;
+  // The whole table is saved before the rebuild, so entries added, changed or removed since the
+  // start are kept; the rebuild then shows the table at the new image size, even with no entry
+  // besides the fixed first one.
+  WriteSetting();
+  RebuildToolbar(ToolbarImageSize(stored.IconSize));
+  RepaintBar(*this);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Saving and ending
 
@@ -403,7 +444,7 @@ void FormMain::WriteSetting() {
   state.left = static_cast<float>(Left());
   state.bar_width = state_.BarWidth;
   state.sound_on = sound_on_;
-  StoreSettings(settings, entries_, state);
+  StoreSettings(settings, entries_, state, unloaded_entries_);
   SaveIniFile(path, settings);  // a failed save leaves the old file whole; nothing to tell the user
 }
 
@@ -411,6 +452,7 @@ void FormMain::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   WriteSetting();
+  TracePhase("saved");
   tray1_.set_intray(false);
   ::DestroyWindow(hwnd_);
 }
@@ -589,6 +631,7 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       DropFiles(TakeDroppedFiles(reinterpret_cast<HDROP>(wp)));
       return 0;
     case WM_CLOSE:
+      TracePhase("close request");
       Unload();
       return 0;
     case WM_QUERYENDSESSION:
@@ -598,6 +641,7 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       if (wp) Unload();
       return 0;
     case WM_DESTROY:
+      TracePhase("window destroyed");
       hwnd_ = nullptr;
       ::PostQuitMessage(0);
       return 0;
@@ -677,12 +721,15 @@ int RunBar(HINSTANCE instance, int show) {
   std::unique_ptr<FormMain> form = FormMain::Create(instance);
   if (!form) return 1;
   if (!form->hwnd()) return 0;  // closed during its start-up: already saved
+  TracePhase("loaded");
   form->Show(show == SW_HIDE ? SW_SHOWNORMAL : show);
+  TracePhase("message loop");
   MSG msg;
   while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
     ::DispatchMessageA(&msg);
   }
+  TracePhase("message loop ended");
   return 0;
 }
 

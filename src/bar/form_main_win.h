@@ -15,7 +15,9 @@
 #include "components/tray_icon_win.h"
 #include "dialogs/entry_dialog_win.h"
 #include "entries/launch_entry.h"
+#include "options/options_rules.h"
 #include "platform/handles_win.h"
+#include "storage/settings_store.h"
 #include "window/bar_geometry.h"
 #include "window/bar_host_win.h"
 #include "window/menus_win.h"
@@ -63,6 +65,9 @@ class FormMain final : public BarHost {
   // "Customize" and "DEL" of the button menu, for the button of the last right click.
   void CustomizeEntry() override;
   void DeleteEntry() override;
+  // "Setting": the options dialog; its "OK" saves the whole table, then rebuilds the toolbar from
+  // it at the new image size.
+  void ShowOptions() override;
   // Steps of the addition without the dialogs: entry n for the file at `path` with its image and
   // button, and the bar widened to one row of all buttons. Gives n.
   int AppendEntry(const std::string& path);
@@ -116,6 +121,11 @@ class FormMain final : public BarHost {
   // Mouse messages of the bar's own client area: the title strip's events, or the surface's.
   void OnMouse(UINT message, WPARAM wp, LPARAM lp);
   void SetBounds(double left, double top, double width, double height);
+  // Rebuilds the toolbar from the table in memory at `image_size`, the bar as wide as one row of
+  // all buttons.
+  void RebuildToolbar(int image_size);
+  // The options dialog's "OK": the options stored, the whole table saved, the toolbar rebuilt.
+  void StoreOptions(const OptionChoices& chosen);
 
   static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
   LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept;
@@ -129,6 +139,8 @@ class FormMain final : public BarHost {
   TrayIcon tray1_;
   std::unique_ptr<PictureBox> picture1_;
   EntryTable entries_;
+  // The entries of the settings file beyond those the last build loaded, when it listed more.
+  std::optional<UnloadedEntries> unloaded_entries_;
   double sound_on_ = 1;
   COLORREF back_color_ = 0;
   bool layered_ = false;

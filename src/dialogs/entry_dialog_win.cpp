@@ -15,6 +15,7 @@
 
 #include "launch/display_settings_win.h"
 #include "platform/handles_win.h"
+#include "platform/modal_window_win.h"
 #include "platform/twips_win.h"
 #include "platform/window_bounds_win.h"
 #include "storage/registry_win.h"
@@ -162,7 +163,6 @@ class EntryDialog {
   void FillControls(const EntryDialogState& state);
   void SelectShowMode(int show_mode);
   EntryDialogState ReadControls() const;
-  void RunModalLoop();
   void Command3Click();
   void Command1Click();
   void CloseWith(std::optional<EntryDialogValues> result);
@@ -178,7 +178,6 @@ class EntryDialog {
   static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
   LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept;
   void OnCommand(int id, int code);
-  void OnActivate(bool active);
 
   const EntryDialogRequest& request_;
   const DialogLayout& layout_;
@@ -198,7 +197,7 @@ std::optional<EntryDialogValues> EntryDialog::ShowModal() {
   // Modal: the bar takes no input until the dialog is closed.
   const bool disabled_owner = request_.owner && !::EnableWindow(request_.owner, FALSE);
   ::ShowWindow(hwnd_.get(), SW_SHOW);
-  RunModalLoop();
+  RunModalLoop(hwnd_.get(), closed_);
   // The owner is enabled again before the dialog goes, so that Windows gives it the activation.
   if (disabled_owner) ::EnableWindow(request_.owner, TRUE);
   hwnd_.reset();
@@ -341,23 +340,6 @@ EntryDialogState EntryDialog::ReadControls() const {
   return state;
 }
 
-void EntryDialog::RunModalLoop() {
-  MSG msg;
-  while (!closed_) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
-    if (got == -1) break;
-    if (got == 0) {
-      // The program is ending: close as the close box would, and leave the quit to the outer loop.
-      ::PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (!::IsDialogMessageA(hwnd_.get(), &msg)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-  }
-}
-
 // "Test": tries the mode for three seconds, or beeps when it is incomplete.
 void EntryDialog::Command3Click() {
   const std::optional<TestMode> mode = ModeToTest(ReadControls());
@@ -407,11 +389,8 @@ LRESULT EntryDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       return 0;
     case DM_GETDEFID:  // asked by IsDialogMessage when Enter is pressed
       return MAKELRESULT(kCommand1, DC_HASDEFID);
-    case WM_NEXTDLGCTL: {  // asked by IsDialogMessage for Tab and the arrow keys
-      const HWND target = lp ? reinterpret_cast<HWND>(wp) : ::GetNextDlgTabItem(w, ::GetFocus(), wp != 0);
-      if (target) ::SetFocus(target);
-      return 0;
-    }
+    case WM_NEXTDLGCTL:  // asked by IsDialogMessage for Tab and the arrow keys
+      return MoveDialogFocus(w, wp, lp);
     case WM_CTLCOLORSTATIC:
       // The labels are transparent: their text lies on the dialog's own background.
       if (const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp));
@@ -421,7 +400,7 @@ LRESULT EntryDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       }
       break;
     case WM_ACTIVATE:
-      OnActivate(LOWORD(wp) != WA_INACTIVE);
+      KeepDialogFocus(w, LOWORD(wp) != WA_INACTIVE, focus_);
       return 0;
     case WM_CLOSE:  // the close box: nothing is stored
       CloseWith(std::nullopt);
@@ -458,18 +437,6 @@ void EntryDialog::OnCommand(int id, int code) {
 
 // As a dialog does, the focus goes back to the control that had it when the dialog is activated
 // again (after a message box, or after another window); the first time, to the first tab stop.
-void EntryDialog::OnActivate(bool active) {
-  const HWND w = hwnd_.get();
-  if (!active) {
-    const HWND focus = ::GetFocus();
-    if (focus && ::IsChild(w, focus)) focus_ = focus;
-    return;
-  }
-  HWND target = focus_ && ::IsChild(w, focus_) && ::IsWindowEnabled(focus_) ? focus_ : nullptr;
-  if (!target) target = ::GetNextDlgTabItem(w, nullptr, FALSE);
-  if (target) ::SetFocus(target);
-}
-
 }  // namespace
 
 std::optional<EntryDialogValues> ShowEntryDialog(const EntryDialogRequest& request) {

@@ -43,20 +43,32 @@ std::string ReadValue(IconLookupCache* cache, std::uint32_t root, const std::str
   return cache ? cache->ReadValue(root, key_path, value_name) : ReadRegString(root, key_path, value_name);
 }
 
-// One stage's extraction and icon test. With an icon: shows it (DrawIcon at (0, 0), then the icon
-// is destroyed, or left to the cache that holds it) and gives true, the lookup ends. Without: the
-// value is destroyed before the caller hands on to the next stage.
+// One stage's extraction and icon test. With an icon: shows it (drawn at (0, 0), the icon destroyed
+// at once) and gives true, the lookup ends. Without: the value is destroyed before the caller
+// hands on to the next stage.
 bool ShowIcon(const std::string& file, int index, PictureBox& surface, IconLookupCache* cache) {
-  if (cache) {
-    const HICON icon = cache->Icon(file, index);
-    if (!icon) return false;
-    ::DrawIcon(surface.Dc(), 0, 0, icon);
-    return true;
-  }
+  if (cache) return cache->DrawIcon(file, index, surface);
   const ExtractedIcon icon(Extract(file, index));
   if (!IsIcon(icon.get())) return false;
   ::DrawIcon(surface.Dc(), 0, 0, icon.get());
   return true;
+}
+
+// The part of the surface an icon covers when drawn at (0, 0): its system size, within the surface.
+SIZE IconArea(const PictureBox& surface) {
+  return SIZE{std::min(surface.Width(), ::GetSystemMetrics(SM_CXICON)),
+              std::min(surface.Height(), ::GetSystemMetrics(SM_CYICON))};
+}
+
+BITMAPINFO TopDown32(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
 }
 
 // The class that the extension maps to ("err" when there is none, which then names no key).
@@ -87,15 +99,55 @@ std::string IconLookupCache::ReadValue(std::uint32_t root, const std::string& ke
   return values_.emplace(std::move(key), ReadRegString(root, key_path, value_name)).first->second;
 }
 
-HICON IconLookupCache::Icon(const std::string& file, int index) {
-  auto key = std::make_pair(file, index);
-  const auto found = icons_.find(key);
-  if (found != icons_.end()) return found->second.get();
+bool IconLookupCache::DrawIcon(const std::string& file, int index, PictureBox& surface) {
+  Key key(file, index);
+  if (no_icon_.count(key)) return false;
+  const auto found = pictures_.find(key);
+  if (found != pictures_.end() && found->second.background == surface.Background()) {
+    const Picture& p = found->second;
+    const BITMAPINFO info = TopDown32(p.width, p.height);
+    ::SetDIBitsToDevice(surface.Dc(), 0, 0, static_cast<DWORD>(p.width), static_cast<DWORD>(p.height), 0, 0, 0,
+                        static_cast<UINT>(p.height), p.pixels.data(), &info, DIB_RGB_COLORS);
+    return true;
+  }
   ++extractions_;
-  ExtractedIcon extracted(Extract(file, index));
-  // Only icons are kept; a "no icon" answer is remembered as an empty slot.
-  UniqueIcon kept(IsIcon(extracted.get()) ? extracted.release() : nullptr);
-  return icons_.emplace(std::move(key), std::move(kept)).first->second.get();
+  const ExtractedIcon icon(Extract(file, index));
+  if (!IsIcon(icon.get())) {
+    no_icon_.insert(std::move(key));
+    return false;
+  }
+  ::DrawIcon(surface.Dc(), 0, 0, icon.get());
+  Remember(key, surface);
+  return true;
+}
+
+void IconLookupCache::Remember(const Key& key, const PictureBox& surface) {
+  const SIZE area = IconArea(surface);
+  Picture picture;
+  picture.background = surface.Background();
+  picture.width = static_cast<int>(area.cx);
+  picture.height = static_cast<int>(area.cy);
+  picture.pixels.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
+  // The surface's pixels, copied through a 32-bit bitmap of our own that goes again at once.
+  BITMAPINFO info = TopDown32(picture.width, picture.height);
+  void* bits = nullptr;
+  const UniqueBitmap copy(::CreateDIBSection(surface.Dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const UniqueMemDc dc(::CreateCompatibleDC(surface.Dc()));
+  if (!copy || !dc || bits == nullptr) return;  // drawn, only not remembered
+  {
+    SelectedObject selected(dc.get(), copy.get());
+    ::BitBlt(dc.get(), 0, 0, picture.width, picture.height, surface.Dc(), 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::copy_n(static_cast<const std::uint32_t*>(bits), picture.pixels.size(), picture.pixels.begin());
+  }
+  if (pictures_.count(key) == 0) {
+    if (pictures_.size() >= kMaxPictures) {
+      pictures_.erase(picture_order_.front());
+      picture_order_.pop_front();
+    }
+    picture_order_.push_back(key);
+  }
+  pictures_[key] = std::move(picture);
 }
 
 void DrawFileIcon(const std::string& path, PictureBox& surface, IconLookupCache* cache) {

@@ -13,37 +13,67 @@
 #pragma once
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "components/picture_box_win.h"
 #include "platform/handles_win.h"
 
 namespace pelmora {
 
-// Remembers, for one build of the toolbar, what the lookup read and extracted, so that entries of
-// the same type or the same program do not read the same registry values and load the same file's
+// Remembers, for one build of the toolbar, what the lookup read and drew, so that entries of the
+// same type or the same program do not read the same registry values and load the same file's
 // icons again. The caller creates one per build and drops it afterwards (the registry and the disk
-// are taken as unchanged while it lives). It owns the icons it holds and destroys them at its end.
+// are taken as unchanged while it lives).
+//
+// It holds no icon: each icon is destroyed right after it is drawn, and the cache keeps the pixels
+// that the drawing left on the surface instead (a few kilobytes in ordinary memory), at most
+// kMaxPictures of them, the oldest going first. A bar of thousands of distinct programs would
+// otherwise hold thousands of icons until the build ends and run into the per-process limits of
+// USER and GDI objects, after which icons can no longer be made and later buttons stay blank.
 class IconLookupCache {
  public:
+  static constexpr std::size_t kMaxPictures = 256;
+
   IconLookupCache() = default;
   IconLookupCache(const IconLookupCache&) = delete;
   IconLookupCache& operator=(const IconLookupCache&) = delete;
 
   // ReadRegString through the cache.
   std::string ReadValue(std::uint32_t root, const std::string& key_path, const std::string& value_name);
-  // The icon at (file, index), extracted once; nullptr when there is none. The cache keeps it.
-  HICON Icon(const std::string& file, int index);
+  // Draws the icon at (file, index) onto the surface at (0, 0), as DrawIcon would: extracted,
+  // drawn and destroyed the first time, the remembered picture afterwards. False when the file has
+  // no icon there (that answer is remembered too); the surface is then untouched.
+  bool DrawIcon(const std::string& file, int index, PictureBox& surface);
 
   int extractions() const { return extractions_; }
   int registry_reads() const { return registry_reads_; }
+  std::size_t pictures() const { return pictures_.size(); }
 
  private:
+  // What an icon left on a cleared surface: its top-left width x height pixels, 32 bits each, top
+  // row first; valid only over the same background colour.
+  struct Picture {
+    COLORREF background = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+  };
+  using Key = std::pair<std::string, int>;
+
+  void Remember(const Key& key, const PictureBox& surface);
+
   std::map<std::string, std::string> values_;
-  std::map<std::pair<std::string, int>, UniqueIcon> icons_;
+  std::set<Key> no_icon_;
+  std::map<Key, Picture> pictures_;
+  std::deque<Key> picture_order_;  // oldest first
   int extractions_ = 0;
   int registry_reads_ = 0;
 };

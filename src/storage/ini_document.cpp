@@ -235,6 +235,18 @@ std::optional<std::string> IniDocument::Get(std::string_view section, std::strin
   return Decode(StripQuotes(scan, Classify(scan, found_key->second.front()->text).value));
 }
 
+std::vector<std::string> IniDocument::KeyNames(std::string_view section) const {
+  const Scanner ansi(*code_page_, IniEncoding::kAnsi);
+  const auto found_section = sections_.find(KeyOf(Encode(ansi.Trim(section, IsSpace))));
+  if (found_section == sections_.end()) return {};
+  const Scanner scan(*code_page_, encoding_);
+  std::vector<std::string> names;
+  names.reserve(found_section->second.keys.size());
+  for (const auto& [folded, lines] : found_section->second.keys)
+    names.push_back(Decode(Classify(scan, lines.front()->text).name));
+  return names;
+}
+
 void IniDocument::Set(std::string_view section, std::string_view key, const std::optional<std::string>& value) {
   const Scanner ansi(*code_page_, IniEncoding::kAnsi);
   const Scanner scan(*code_page_, encoding_);

@@ -56,6 +56,9 @@ class IniDocument {
   // The value of the first key of that name in the first section of that name; nullopt when the
   // section or the key does not exist.
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  // The names of the keys of the first section of that name, each once (as its first line spells
+  // it), in no particular order; empty when the section does not exist.
+  std::vector<std::string> KeyNames(std::string_view section) const;
   // Writes one key; an unset value removes the key (the first one of that name).
   void Set(std::string_view section, std::string_view key, const std::optional<std::string>& value);
 

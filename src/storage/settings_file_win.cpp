@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "platform/handles_win.h"
 #include "storage/code_page_win.h"
@@ -39,6 +40,61 @@ bool WriteWhole(HANDLE file, const std::string& bytes) {
     done += put;
   }
   return true;
+}
+
+// Whether the process with this id may be writing a temporary file last written at `written`:
+// it is running and started before that moment. A process that no longer runs, or one that started
+// later (a new process that took the id of an ended one), is not writing it. A process that exists
+// but may not be asked about counts as writing.
+bool MayBeSaving(DWORD process_id, const FILETIME& written) {
+  const UniqueHandle<HANDLE, CloseFile> process(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process_id));
+  if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // that error: no such process
+  DWORD exit_code = 0;
+  if (::GetExitCodeProcess(process.get(), &exit_code) && exit_code != STILL_ACTIVE) return false;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!::GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) return true;
+  return ::CompareFileTime(&created, &written) <= 0;
+}
+
+// The process id in the name of a temporary file of a save of the settings file named `ini_name`
+// ("<ini_name>.<process id>.tmp", as SaveTemporaryPath names it); nullopt for any other name.
+std::optional<DWORD> TemporaryFileProcess(const std::string& name, const std::string& ini_name) {
+  const std::string_view suffix = ".tmp";
+  const size_t digits_at = ini_name.size() + 1;
+  if (name.size() <= digits_at + suffix.size() || name[ini_name.size()] != '.') return std::nullopt;
+  if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name.data(), static_cast<int>(ini_name.size()),
+                       ini_name.data(), static_cast<int>(ini_name.size())) != CSTR_EQUAL)
+    return std::nullopt;
+  if (::lstrcmpiA(name.c_str() + name.size() - suffix.size(), suffix.data()) != 0) return std::nullopt;
+  const std::string_view digits(name.data() + digits_at, name.size() - digits_at - suffix.size());
+  if (digits.size() > 10) return std::nullopt;
+  unsigned long long id = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    id = id * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (id > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<DWORD>(id);
+}
+
+// Removes the temporary files that earlier saves of the settings file at `path` left beside it
+// when they were cut off between writing and renaming (the process was killed, the power failed):
+// each is named after its process, so they would gather over the years. A file of a process that
+// may still be saving (another copy of the bar closing at this moment) stays.
+void RemoveLeftoverTemporaryFiles(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string ini_name = slash == std::string::npos ? path : path.substr(slash + 1);
+  WIN32_FIND_DATAA found{};
+  const UniqueFindHandle search(::FindFirstFileA((path + ".*.tmp").c_str(), &found));
+  if (!search.valid()) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    const std::optional<DWORD> process = TemporaryFileProcess(found.cFileName, ini_name);
+    if (!process || MayBeSaving(*process, found.ftLastWriteTime)) continue;
+    ::DeleteFileA((folder + found.cFileName).c_str());  // one that cannot go stays for a later save
+  } while (::FindNextFileA(search.get(), &found));
 }
 
 }  // namespace
@@ -97,8 +153,10 @@ bool SaveIniFile(const std::string& path, const IniDocument& doc) {
   } catch (const std::bad_alloc&) {
     written = false;
   }
-  if (written && ::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (written && ::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    RemoveLeftoverTemporaryFiles(path);
     return true;
+  }
   ::DeleteFileA(temp.c_str());  // the old file stays as it was
   return false;
 }

@@ -19,7 +19,9 @@ IniDocument LoadIniFile(const std::string& path);
 std::optional<IniDocument> TryLoadIniFile(const std::string& path);
 
 // Writes the document to a temporary file beside `path` and renames it over the old file.
-// Gives false, with the old file intact and no temporary file left, when any step fails.
+// Gives false, with the old file intact and no temporary file left, when any step fails. A save
+// that succeeds also removes the temporary files of earlier saves that were cut off before their
+// rename (see SaveTemporaryPath), except those of a process that may be saving at this moment.
 bool SaveIniFile(const std::string& path, const IniDocument& doc);
 
 // The temporary file a save of this process writes beside `path` before renaming it over the

@@ -1,5 +1,9 @@
 #include "storage/settings_store.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "storage/number_rule.h"
 
 namespace pelmora {
@@ -17,17 +21,59 @@ void StoreEntry(IniDocument& doc, const std::string& section, const LaunchEntry&
   }
 }
 
+// The index of a numbered key of "main" ("2", "10001"; digits only, no leading zero), or nullopt.
+std::optional<long long> EntryIndexOf(const std::string& key) {
+  if (key.empty() || key.size() > 18 || key[0] == '0') return std::nullopt;
+  long long index = 0;
+  for (const char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    index = index * 10 + (c - '0');
+  }
+  return index;
+}
+
+// The largest count whose every integer a double holds exactly.
+constexpr double kExactIntegers = 9007199254740992.0;  // 2^53
+
 }  // namespace
 
-void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowState& state) {
+void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowState& state,
+                   const std::optional<UnloadedEntries>& unloaded) {
   const int n = table.Count();
-  doc.Set(kMain, "entry", FormatInt(n));
+  std::optional<std::string> count = FormatInt(n);
+  // The entries the table does not hold, by their index in the file, with their section names.
+  std::vector<std::pair<long long, std::string>> kept;
+  long long shift = 0;
+  if (unloaded && unloaded->listed > unloaded->loaded) {
+    shift = static_cast<long long>(n) - unloaded->loaded;
+    if (shift == 0) {
+      count.reset();  // the table holds what was loaded: the file's count and keys stay
+    } else {
+      // Entries were added or removed: the keys from the table's old end on are taken out, and the
+      // unloaded entries' keys go back after the table's new end.
+      const long long first = std::min<long long>(n, unloaded->loaded) + 1;
+      for (const std::string& key : doc.KeyNames(kMain)) {
+        const std::optional<long long> index = EntryIndexOf(key);
+        if (!index || *index < first || static_cast<double>(*index) > unloaded->listed) continue;
+        if (*index > unloaded->loaded) kept.emplace_back(*index, *doc.Get(kMain, key));
+        doc.Set(kMain, key, std::nullopt);
+      }
+      std::sort(kept.begin(), kept.end());
+      // A count too large to change by a few keeps its text.
+      if (unloaded->listed <= kExactIntegers)
+        count = FormatInt(static_cast<long long>(unloaded->listed) + shift);
+      else
+        count.reset();
+    }
+  }
+  if (count) doc.Set(kMain, "entry", count);
   for (int i = 1; i <= n; ++i) {
     const LaunchEntry& e = table[i];
     doc.Set(kMain, FormatInt(i), e.Section);
     // With no section name the profile functions write nothing at all.
     if (e.Section) StoreEntry(doc, *e.Section, e);
   }
+  for (const auto& [index, section] : kept) doc.Set(kMain, FormatInt(index + shift), section);
   doc.Set(kMain, "top", FormatSingle(state.top));
   doc.Set(kMain, "left", FormatSingle(state.left));
   doc.Set(kMain, "Width", state.bar_width);

@@ -2,6 +2,7 @@
 // settings file in memory, key by key in the order the file has always received them) and the
 // reading of one entry's section.
 #pragma once
+#include <optional>
 #include <string>
 
 #include "entries/launch_entry.h"
@@ -17,10 +18,22 @@ struct BarWindowState {
   double sound_on = 1;    // SoundOn: 0 off, any other value on
 };
 
+// Entries the settings file lists that the table does not hold: a toolbar build loads at most a
+// fixed number of entries, so of a file listing more it loaded entries 1 to `loaded` only.
+struct UnloadedEntries {
+  int loaded = 0;
+  double listed = 0;  // the file's "entry" rounded to an integer; possibly beyond any integer type
+};
+
 // "main" "entry" = the number of entries; for each entry i, "main" key i = its Section and its
 // twelve keys in its section (an unset Section removes key i and writes no section; an unset text
 // removes its key); then "top", "left", "Width" and "Sound". Nothing else is removed.
-void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowState& state);
+// With `unloaded`, the entries the table does not hold stay in the file, listed after the table's
+// own: "main" keys loaded + 1 to listed keep their values and move to follow entry n (keys of the
+// table's old places that nothing takes are removed), and "entry" counts them. A table as large as
+// what was loaded leaves those keys, and the file's "entry" text, exactly as they were.
+void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowState& state,
+                   const std::optional<UnloadedEntries>& unloaded = std::nullopt);
 
 // Entry i as the toolbar build reads it from its section: every key by its own rule; a number that
 // does not fit its field leaves the field as it was; an absent key reads as "no ent" (0 for the

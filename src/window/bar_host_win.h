@@ -36,6 +36,9 @@ class BarHost {
   virtual void AddEntry() = 0;
   virtual void CustomizeEntry() = 0;
   virtual void DeleteEntry() = 0;
+  // The options dialog, modal, owned by the bar; its "OK" stores the options and rebuilds the bar
+  // at the chosen image size.
+  virtual void ShowOptions() = 0;
   virtual void Unload() = 0;
 
  protected:

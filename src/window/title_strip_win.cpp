@@ -98,13 +98,15 @@ void RunCommand(BarHost& bar, BarCommand command) {
 }
 
 void OptionsCommand(BarHost& bar) {
-  // 1. and 2. The options dialog, modal, owned by the bar: not built yet, so nothing to show.
-  // 3. Collapsed, whatever BarExpanded says; 4. pending events; 5. and 6. the stored stacking.
+  // The dialog, modal: the command waits here until "OK" or "Cancel" closes it.
+  bar.ShowOptions();
+  if (bar.Unloaded()) return;  // the bar was closed while the dialog was open
+  // Collapsed afterwards, whatever BarExpanded says, and the pending events run.
   CollapseBar(bar);
   ProcessPendingEvents();
   if (bar.Unloaded()) return;
+  // The stored stacking, then the bar repainted.
   ApplyStoredZorder(bar.hwnd(), ReadIni("main", "Zorder"));
-  // 7. Repainted.
   RepaintBar(bar);
 }
 

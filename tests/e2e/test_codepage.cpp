@@ -26,10 +26,10 @@ namespace {
 constexpr const char* kJapaneseLocale = "ja_JP.UTF-8";
 constexpr const char* kCodePageKey = "HKLM\\System\\CurrentControlSet\\Control\\Nls\\CodePage";
 
-// As in test_startup.cpp: the bar at 100 pixels from the screen's top and left, the pointer parked
-// in its keep-open zone, so that it keeps the place and size its start-up gave it.
+// As in test_startup.cpp: the bar at 1500 twips (100 pixels at 96 dots per inch) from the screen's
+// top and left, the pointer parked in its keep-open zone at (95, 95), so that it keeps the place
+// and size its start-up gave it.
 constexpr int kBarPosTwips = 1500;
-constexpr int kBarPosPx = kBarPosTwips / kTwipsPerPixel;
 constexpr int kImageSize = 32;
 
 // Text between UTF-8 and code page 932 (glibc's iconv); nullopt when a character has no
@@ -134,7 +134,7 @@ void ExpectSettings(const std::string& actual, const std::string& expected, cons
 
 // Three entries whose names hold the bytes the Western reading trips on, with different values
 // in every key, and paths whose folders hold trail bytes 5C ("\"), 5B ("[") and 5D ("]").
-std::vector<EntrySpec> JapaneseEntries() {
+std::vector<EntrySettings> JapaneseEntries() {
   return {
       {.section = Sjis("ゾンビ.exe"), .srcpath = Sjis("C:\\ゲーム\\ゾンビ\\ゾンビ.exe"), .ResX = 1024, .ResY = 768,
        .Refr = 60, .ColorD = 16, .ButtonNum = 2, .CDaudio = 1, .CDdata = 0, .ScreenSaver = 0, .Smd = 3,
@@ -149,7 +149,7 @@ std::vector<EntrySpec> JapaneseEntries() {
 }
 
 TEST(CodePage932, EntriesWithJapaneseNamesKeepTheirSectionsAndTheFileStaysTheSameOverTwoSaves) {
-  const std::vector<EntrySpec> entries = JapaneseEntries();
+  const std::vector<EntrySettings> entries = JapaneseEntries();
   // The names hold the bytes they are chosen for.
   ASSERT_EQ(entries[0].section, "\x83\x5D\x83\x93\x83\x72.exe");
   ASSERT_EQ(entries[1].section, "\x83\x41\x83\x76\x83\x8A.exe");
@@ -185,7 +185,7 @@ TEST(CodePage932, EntriesWithJapaneseNamesKeepTheirSectionsAndTheFileStaysTheSam
   std::string after_first, after_second;
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("start " + std::to_string(run));
-    ASSERT_TRUE(MovePointer(kBarPosPx - 5, kBarPosPx - 5));
+    ASSERT_TRUE(MovePointer(95, 95));
     ASSERT_TRUE(bar.Start());
     ASSERT_TRUE(bar.WaitForWindow());
     // The bar's own process has the environment that gives 932.
@@ -194,9 +194,9 @@ TEST(CodePage932, EntriesWithJapaneseNamesKeepTheirSectionsAndTheFileStaysTheSam
     if (run == 2) {
       // The bar built from its own saved file: "Return Dfault" and the three entries.
       ASSERT_TRUE(bar.WaitForStableWindow());
-      const ToolbarLayout layout = ReadToolbarLayout(bar, 4, kImageSize);
+      ToolbarLayout layout;
+      EXPECT_TRUE(ProbeToolbarLayout(&layout, 4));
       std::printf("[ e2e ] %s\n", layout.Describe().c_str());
-      if (layout.probed) EXPECT_EQ(layout.count, 4) << layout.Describe();
     }
     ASSERT_TRUE(bar.Close());
     (run == 1 ? after_first : after_second) = bar.ReadSettingsBytes().value_or("<no pelmora.ini>");

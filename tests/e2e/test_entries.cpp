@@ -33,25 +33,18 @@
 #include "support/file_drop.h"
 #include "support/popup_menu.h"
 #include "support/settings_text.h"
+#include "support/user_bar.h"
 
 namespace pelmora::e2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr Point kAway{900, 700};
-constexpr Millis kDialogLimit{15000};
+constexpr int kLookIn = 1137;  // cmb2 of the file dialog, the folder shown
 
-// The system's file-open dialog: its caption, and the controls of Wine's dialog that the tests read.
-constexpr const char* kDialogClass = "#32770";  // also the class of message boxes
-constexpr const char* kFileDialogTitle = "Select  You Need File";
-constexpr int kFileNameField = 1148;  // cmb13, an edit field inside a combo box
-constexpr int kLookIn = 1137;         // cmb2, the folder shown
-
-// The entry dialogs' class and control ids, as src/dialogs/entry_dialog_win.h numbers them.
-constexpr const char* kEntryDialogClass = "PelmoraEntryDialog";
+// The entry dialogs' control ids, as src/dialogs/entry_dialog_win.h numbers them.
 constexpr int kRescombo = 101, kColcombo = 103, kRefcombo = 105, kScrcheck = 106, kCDDcheck = 107;
-constexpr int kSwmod1 = 111, kSwmod2 = 112, kSwmod3 = 113, kOk = 1;
+constexpr int kSwmod1 = 111, kSwmod2 = 112, kSwmod3 = 113;
 // The check messages' box.
 constexpr const char* kMessageTitle = "Pelmora";
 constexpr int kMessageText = 0xFFFF;
@@ -71,24 +64,17 @@ bool WaitUntil(F done, Millis limit, Millis step = Millis(150)) {
   }
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  const int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
-  return Rect{x, y, std::max(0, std::min(a.Right(), b.Right()) - x), std::max(0, std::min(a.Bottom(), b.Bottom()) - y)};
-}
-
-Rect Inset(const Rect& r, int by) { return Rect{r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by}; }
-
 // The settings of a bar at (100, 100) pixels, remembered width 6000 twips (ten 32-pixel buttons in
 // a row), with the entries; "IconSize" only when `icon_size` is given.
-std::string BarSettings(const std::vector<EntrySpec>& entries, std::optional<int> icon_size) {
+std::string BarSettings(const std::vector<EntrySettings>& entries, std::optional<int> icon_size) {
   std::vector<std::pair<std::string, std::string>> main = {
       {"entry", std::to_string(entries.size() + 1)}, {"top", "1500"}, {"left", "1500"}, {"Width", "6000"}};
   if (icon_size) main.push_back({"IconSize", std::to_string(*icon_size)});
   return SettingsText(main, entries);
 }
 
-EntrySpec Entry(const std::string& section, const std::string& path, int x, int y, int refresh, int depth, int smd) {
-  EntrySpec e;
+EntrySettings Entry(const std::string& section, const std::string& path, int x, int y, int refresh, int depth, int smd) {
+  EntrySettings e;
   e.section = section;
   e.srcpath = path;
   e.ResX = x;
@@ -99,258 +85,9 @@ EntrySpec Entry(const std::string& section, const std::string& path, int x, int 
   return e;
 }
 
-// A screen shot of a dialog as the probe found it, with a margin, into the artifact folder, for a
-// person to look at. (Without a window manager the caption is not drawn: the strip above the
-// dialog's client area shows what lies under it.)
-void ShotOfDialog(const DialogView& v, const std::string& name) {
-  Rect r{std::max(0, v.window.x - 6), std::max(0, v.window.y - 6), 0, 0};
-  r.width = std::min(1024, v.window.Right() + 6) - r.x;
-  r.height = std::min(768, v.window.Bottom() + 6) - r.y;
-  const std::string path = ArtifactDir() + "/" + name + ".png";
-  std::printf("[ e2e ] screenshot %s: %s\n", name.c_str(), SaveScreenshot(path, r) ? path.c_str() : "(failed)");
-}
-
 // ---- Dialogs ----
 
-std::string TextOf(const DialogView& v, int combo) {
-  const DialogControl* c = v.Control(combo, "ComboBox");
-  return c ? c->text : "(no combo box " + std::to_string(combo) + ")";
-}
-
-int CheckOf(const DialogView& v, int button) {
-  const DialogControl* c = v.Control(button, "Button");
-  return c ? c->check : -2;
-}
-
-// The edit field of a combo box (a child of its own, inside the combo box's place).
-const DialogControl* EditOf(const DialogView& v, int combo) {
-  const DialogControl* box = v.Control(combo, "ComboBox");
-  if (box == nullptr) return nullptr;
-  for (const DialogControl& c : v.controls)
-    if (c.cls == "Edit" && c.visible && box->rect.Contains(c.rect.x, c.rect.y)) return &c;
-  return nullptr;
-}
-
-// An entry dialog that takes input (no message box over it).
-testing::AssertionResult WaitForEntryDialog(const std::string& caption, DialogView* out) {
-  return WaitForDialog(kEntryDialogClass, caption, kDialogLimit, out,
-                       [](const DialogView& v) { return v.enabled && v.Control(kOk, "Button") != nullptr; });
-}
-
-// Makes the dialog the foreground window, where Windows sends the keyboard, with the pointer on
-// `at`, a harmless point of it, where the display sends the keys. A window manager would activate a
-// new dialog; without one, a window that appears under a pointer already there is not always
-// activated, so a click on `at` does what a user's hand would; then waits until Windows reports
-// the dialog foreground.
-testing::AssertionResult Activate(const std::string& cls, const std::string& caption, Point at) {
-  DialogView v;
-  if (auto r = WaitForDialog(cls, caption, kDialogLimit, &v); !r) return r;
-  if (!MovePointer(at.x, at.y)) return testing::AssertionFailure() << "cannot move the pointer";
-  if (v.foreground) return testing::AssertionSuccess();
-  if (!ClickPointer(1)) return testing::AssertionFailure() << "xdotool failed";
-  return WaitForDialog(cls, caption, Millis(5000), &v, [](const DialogView& now) { return now.foreground; });
-}
-
-// A click into a field of the dialog, its text selected and replaced by `text` typed on the
-// keyboard.
-testing::AssertionResult TypeInto(const std::string& cls, const std::string& caption, const DialogControl& field,
-                                  const std::string& text) {
-  const Point c = field.Centre();
-  if (auto r = Activate(cls, caption, c); !r) return r;
-  if (!ClickPointer(1) || !XdotoolSteps({"key", "Home", "shift+End"}) ||
-      !XdotoolSteps({"type", "--delay", "20", text}))
-    return testing::AssertionFailure() << "xdotool failed";
-  return testing::AssertionSuccess();
-}
-
-// Types `text` into a combo box of the entry dialog captioned `caption`; waits until it shows it.
-testing::AssertionResult SetComboText(const std::string& caption, int combo, const std::string& text) {
-  DialogView v;
-  if (auto r = WaitForEntryDialog(caption, &v); !r) return r;
-  const DialogControl* field = EditOf(v, combo);
-  if (field == nullptr) return testing::AssertionFailure() << "no edit field in combo box " << combo << ": " << v.Describe();
-  if (auto r = TypeInto(kEntryDialogClass, caption, *field, text); !r) return r;
-  return WaitForDialog(kEntryDialogClass, caption, Millis(5000), &v,
-                       [&](const DialogView& now) { return TextOf(now, combo) == text; });
-}
-
-// A click on a control of the entry dialog; for an option button, waits until it is selected.
-testing::AssertionResult ClickControl(const std::string& caption, int id) {
-  DialogView v;
-  if (auto r = WaitForEntryDialog(caption, &v); !r) return r;
-  const DialogControl* c = v.Control(id, "Button");
-  if (c == nullptr) return testing::AssertionFailure() << "no button " << id << ": " << v.Describe();
-  const Point at = c->Centre();
-  if (!MovePointer(at.x, at.y) || !ClickPointer(1)) return testing::AssertionFailure() << "xdotool failed";
-  if (id == kOk) return testing::AssertionSuccess();
-  return WaitForDialog(kEntryDialogClass, caption, Millis(5000), &v,
-                       [&](const DialogView& now) { return CheckOf(now, id) == 1; });
-}
-
-// In the open file dialog: the file's path typed into the file name field, and Enter.
-testing::AssertionResult ChooseFile(const std::string& win_path) {
-  DialogView files;
-  if (auto r = WaitForDialog(kDialogClass, kFileDialogTitle, kDialogLimit, &files); !r) return r;
-  const DialogControl* name = files.Control(kFileNameField, "Edit");
-  if (name == nullptr) return testing::AssertionFailure() << "no file name field: " << files.Describe();
-  if (auto r = TypeInto(kDialogClass, kFileDialogTitle, *name, win_path); !r) return r;
-  if (auto r = WaitForDialog(kDialogClass, kFileDialogTitle, Millis(5000), &files,
-                             [&](const DialogView& v) {
-                               const DialogControl* field = v.Control(kFileNameField, "Edit");
-                               return field != nullptr && field->text == win_path;
-                             });
-      !r)
-    return r;
-  if (!XdotoolSteps({"key", "Return"})) return testing::AssertionFailure() << "xdotool failed";
-  return WaitForNoDialog(kDialogClass, kFileDialogTitle, kDialogLimit);
-}
-
 // ---- The bar ----
-
-struct IconPixels {
-  int count = 0;  // pixels of the button that show the bar's own picture
-  Rect span;      // their bounding box
-};
-
-// The pixels inside `button` (its frame left out) that differ both from the screen before the bar
-// started and from the colour key.
-IconPixels OwnPixels(const Rect& button, const Image& now, const Image& before, const Image::Pixel& key) {
-  IconPixels p;
-  int x0 = button.Right(), y0 = button.Bottom(), x1 = button.x - 1, y1 = button.y - 1;
-  const Rect inner = Inset(button, 3);
-  for (int y = inner.y; y < inner.Bottom(); ++y) {
-    for (int x = inner.x; x < inner.Right(); ++x) {
-      const Image::Pixel q = now.At(x, y);
-      if (q.r < 0 || q == key || q == before.At(x, y)) continue;
-      ++p.count;
-      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    }
-  }
-  if (p.count > 0) p.span = Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-  return p;
-}
-
-// One run of the bar at (100, 100) with a remembered width of 6000 twips.
-class EntryBar {
- public:
-  testing::AssertionResult Open(const std::string& settings) {
-    if (!bar.Ready()) return testing::AssertionFailure() << bar.SetupError();
-    if (!bar.WriteSettings(settings)) return testing::AssertionFailure() << "cannot write pelmora.ini";
-    return Restart();
-  }
-
-  // Starts the bar again in its folder with the pointer far away, so that it collapses.
-  testing::AssertionResult Restart() {
-    if (!MovePointer(kAway.x, kAway.y)) return testing::AssertionFailure() << "cannot move the pointer";
-    if (auto r = bar.Start(); !r) return r;
-    if (auto r = bar.WaitForWindow(); !r) return r;
-    if (auto r = bar.WaitForStableWindow(); !r) return r;
-    const std::optional<Image::Pixel> k = ButtonFaceColor();
-    if (!k) return testing::AssertionFailure() << "cannot read the button-face colour, the bar's colour key";
-    key = *k;
-    return testing::AssertionSuccess();
-  }
-
-  // A point of the title strip's painted band (the rest of the strip has the colour key).
-  testing::AssertionResult StripPoint(Point* out) const {
-    ToolbarLayout l;
-    if (auto r = ProbeToolbarLayout(&l); !r) return r;
-    *out = Point{l.client.x + 20, l.client.y + 4};
-    return testing::AssertionSuccess();
-  }
-
-  // A right click on the title strip and item `item` of the bar menu ("Add", "Tray", "Setting",
-  // "End").
-  testing::AssertionResult ChooseFromStripMenu(size_t item) {
-    Point strip;
-    if (auto r = StripPoint(&strip); !r) return r;
-    if (!MovePointer(strip.x, strip.y) || !ClickPointer(3)) return testing::AssertionFailure() << "xdotool failed";
-    PopupMenu menu;
-    if (auto r = WaitForPopupMenu(bar, strip, 4, &menu); !r) return r;
-    return ChooseMenuItem(menu, item);
-  }
-
-  // The point of button `index`'s icon nearest its middle, as the screen shows it now.
-  testing::AssertionResult IconPoint(const ToolbarLayout& l, int index, Point* out) const {
-    const Rect* button = l.Button(index);
-    if (button == nullptr) return testing::AssertionFailure() << "no button " << index << "; " << l.Describe();
-    const Rect shown = Intersect(*button, l.client);
-    std::optional<Point> p;
-    std::optional<Image> now;
-    // A repaint may show a button empty for a moment: look again before giving up.
-    for (int attempt = 0; attempt < 8 && !p; ++attempt) {
-      if (attempt > 0) std::this_thread::sleep_for(Millis(250));
-      now = CaptureScreen();
-      if (!now || !bar.Background()) return testing::AssertionFailure() << "cannot capture the screen";
-      p = OpaquePointIn(shown, *now, *bar.Background(), key);
-    }
-    if (!p) {
-      SaveImage(*now, ArtifactDir() + "/entries_no_icon_pixels.ppm");
-      return testing::AssertionFailure() << "button " << index << " at " << shown.Describe()
-                                         << " shows none of the bar's own pixels; " << l.Describe();
-    }
-    *out = *p;
-    return testing::AssertionSuccess();
-  }
-
-  // The pointer onto button `index`'s icon in two steps, so that the toolbar sees it move inside.
-  testing::AssertionResult PointAt(const ToolbarLayout& l, int index) const {
-    Point p;
-    if (auto r = IconPoint(l, index, &p); !r) return r;
-    if (!MovePointer(p.x + (p.x > l.Button(index)->x + 2 ? -1 : 1), p.y) || !MovePointer(p.x, p.y))
-      return testing::AssertionFailure() << "cannot move the pointer";
-    return testing::AssertionSuccess();
-  }
-
-  // The bar expanded under the pointer (by way of the title strip onto the first button's icon)
-  // into one row of `count` buttons; *out gets its layout.
-  testing::AssertionResult Expand(int count, ToolbarLayout* out) {
-    ToolbarLayout l;
-    if (auto r = ProbeToolbarLayout(&l, count); !r) return r;
-    Point icon;
-    if (auto r = IconPoint(l, 1, &icon); !r) return r;
-    // The pointer rests on the strip for a moment: Wine merges pointer moves that reach it together.
-    if (!XdotoolSteps({"mousemove", std::to_string(l.client.x + 20), std::to_string(l.client.y + 4), "sleep", "0.15",
-                       "mousemove", std::to_string(icon.x), std::to_string(icon.y)}))
-      return testing::AssertionFailure() << "xdotool failed";
-    const int row = count * l.button_width;
-    Rect last;
-    if (auto r = bar.WaitForWindowRect([&](const Rect& w) { return w.width > row; }, Millis(5000), &last,
-                                       "expanded into one row of " + std::to_string(count) + " buttons");
-        !r)
-      return r;
-    if (auto r = bar.WaitForStableWindow(); !r) return r;
-    if (auto r = ProbeToolbarLayout(out, count); !r) return r;
-    for (int i = 1; i <= count; ++i) {
-      const Rect* b = out->Button(i);
-      if (b->y != out->Button(1)->y || !out->client.Contains(b->x, b->y) ||
-          !out->client.Contains(b->Right() - 1, b->Bottom() - 1))
-        return testing::AssertionFailure() << "button " << i << " is not in one row inside the expanded bar; "
-                                           << out->Describe();
-    }
-    return testing::AssertionSuccess();
-  }
-
-  // A right click on button `index` of the expanded bar, and the button menu it opens
-  // ("Customize", "DEL").
-  testing::AssertionResult OpenButtonMenu(int index, int count, PopupMenu* menu) {
-    ToolbarLayout l;
-    if (auto r = Expand(count, &l); !r) return r;
-    if (auto r = PointAt(l, index); !r) return r;
-    const std::optional<std::pair<int, int>> at = PointerPosition();
-    if (!at || !ClickPointer(3)) return testing::AssertionFailure() << "xdotool failed";
-    return WaitForPopupMenu(bar, Point{at->first, at->second}, 2, menu);
-  }
-
-  // What button `index` of layout `l` shows now.
-  IconPixels ButtonPixels(const ToolbarLayout& l, int index, const Image& now) const {
-    return OwnPixels(Intersect(*l.Button(index), l.client), now, *bar.Background(), key);
-  }
-
-  BarSession bar;
-  Image::Pixel key{0, 0, 0};
-};
-
 
 // ---- Adding ----
 
@@ -359,7 +96,7 @@ TEST(Entries, AnEntryAddedFromTheMenuShowsTheFilesIconAndLaunchesWithTheSettings
   ASSERT_TRUE(display.ok());
   const DisplayMode start = display.current();
   const int depth = start.bits == 16 ? 8 : 16;
-  EntryBar eb;
+  UserBar eb;
   const std::string recorder = eb.bar.InstallFixture("recorder_prog.exe");
   ASSERT_FALSE(recorder.empty()) << "build the fixture recorder_prog.exe in " << WinBuildDir();
   ASSERT_TRUE(eb.Open(BarSettings({}, 32)));
@@ -444,7 +181,7 @@ TEST(Entries, AnEntryAddedFromTheMenuShowsTheFilesIconAndLaunchesWithTheSettings
 }
 
 TEST(Entries, AColourBelowFourIsRefusedAndTheCloseBoxTakesTheNewButtonAway) {
-  EntryBar eb;
+  UserBar eb;
   const std::string recorder = eb.bar.InstallFixture("recorder_prog.exe");
   ASSERT_FALSE(recorder.empty()) << "build the fixture recorder_prog.exe in " << WinBuildDir();
   ASSERT_TRUE(eb.Open(BarSettings({Entry("notepad", "C:\\windows\\notepad.exe", 1024, 768, 60, 16, 1)}, 32)));
@@ -505,7 +242,7 @@ TEST(Entries, AColourBelowFourIsRefusedAndTheCloseBoxTakesTheNewButtonAway) {
 }
 
 TEST(Entries, AFileDroppedOnTheBarIsOfferedInTheFileDialogAndEnterAddsIt) {
-  EntryBar eb;
+  UserBar eb;
   const std::string recorder = eb.bar.InstallFixture("recorder_prog.exe");
   ASSERT_FALSE(recorder.empty()) << "build the fixture recorder_prog.exe in " << WinBuildDir();
   const std::string notes = eb.bar.AppsFolder() + "/notes.txt";
@@ -556,7 +293,7 @@ TEST(Entries, AFileDroppedOnTheBarIsOfferedInTheFileDialogAndEnterAddsIt) {
 // ---- Customising and removing ----
 
 TEST(Entries, CustomizeChangesAnEntryDelRemovesAnotherAndTheNextStartShowsTheRestAt32Pixels) {
-  EntryBar eb;
+  UserBar eb;
   // No "IconSize": the images are 32 pixels at the start and must stay so in every rebuild.
   ASSERT_TRUE(eb.Open(BarSettings({Entry("alpha", "C:\\windows\\notepad.exe", 1024, 768, 60, 32, 1),
                                    Entry("bravo", "C:\\windows\\regedit.exe", 640, 480, 75, 16, 1),

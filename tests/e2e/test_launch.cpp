@@ -11,6 +11,7 @@
 // switching process ends, so the depth is read while the bar runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -83,7 +84,7 @@ class ScreenSaverValue {
 // ten 32-pixel buttons in a row), expanded under the pointer, with the layout of its buttons.
 class LaunchBar {
  public:
-  testing::AssertionResult Open(const std::vector<EntrySpec>& entries) {
+  testing::AssertionResult Open(const std::vector<EntrySettings>& entries) {
     count_ = static_cast<int>(entries.size()) + 1;
     if (!bar.Ready()) return testing::AssertionFailure() << bar.SetupError();
     const std::string settings = SettingsText({{"entry", std::to_string(count_)},
@@ -98,13 +99,19 @@ class LaunchBar {
     if (auto r = bar.Start(); !r) return r;
     if (auto r = bar.WaitForWindow(); !r) return r;
     if (auto r = bar.WaitForStableWindow(); !r) return r;
-    key_ = ButtonFaceColor().value_or(Image::Pixel{0, 0, 0});
+    const std::optional<Image::Pixel> key = ButtonFaceColor();
+    if (!key) return testing::AssertionFailure() << "cannot read the button-face colour, the bar's colour key";
+    key_ = *key;
 
     // Moving onto the first button expands the bar into one row of all buttons.
-    ToolbarLayout collapsed = ReadToolbarLayout(bar, count_, kImageSize);
+    ToolbarLayout collapsed;
+    if (auto r = ProbeToolbarLayout(&collapsed, count_); !r) return r;
     if (auto r = PointAt(collapsed, 1); !r) return r;
     if (auto r = bar.WaitForStableWindow(); !r) return r;
-    layout = ReadToolbarLayout(bar, count_, kImageSize);
+    if (auto r = ProbeToolbarLayout(&layout, count_); !r) return r;
+    if (layout.button_width != kImageSize + 8 || layout.button_height != kImageSize + 6)
+      return testing::AssertionFailure() << "the buttons are not 40 x 38 pixels, as 32-pixel images make them; "
+                                         << layout.Describe();
     for (int i = 1; i <= count_; ++i) {
       const Rect* b = layout.Button(i);
       if (b == nullptr || b->y != layout.Button(1)->y || !bar.Window().Contains(b->x, b->y) ||
@@ -161,8 +168,8 @@ class LaunchBar {
   Image::Pixel key_{0, 0, 0};
 };
 
-EntrySpec Entry(const std::string& section, const std::string& path, int depth, int screen_saver, int smd) {
-  EntrySpec e;
+EntrySettings Entry(const std::string& section, const std::string& path, int depth, int screen_saver, int smd) {
+  EntrySettings e;
   e.section = section;
   e.srcpath = path;
   // Width, height and refresh below their thresholds: the display keeps the size it lists first,
@@ -218,7 +225,7 @@ TEST(Launch, AMissingProgramStillSwitchesAndReturnDfaultRestoresTheStartUpState)
   ASSERT_FALSE(recorder.empty()) << "build the fixture recorder_prog.exe in " << WinBuildDir();
   const int other_depth = OtherDepths(startup_depth).first;
   ASSERT_TRUE(lb.Open({Entry("gone", WinePath(lb.bar.AppsFolder() + "/missing_prog.exe"), other_depth, 0, 1),
-                       Entry("recorder", WinePath(recorder), 0, 0, 1)}));
+                       Entry("recorder", WinePath(recorder), 0, 0, 2)}));
 
   // A file that does not exist: the display and the registry switch all the same, nothing starts,
   // and the bar keeps running.
@@ -228,19 +235,26 @@ TEST(Launch, AMissingProgramStillSwitchesAndReturnDfaultRestoresTheStartUpState)
   EXPECT_EQ(ScreenSaveActive(), "0");
   EXPECT_TRUE(lb.bar.Running());
 
-  // "Return Dfault": the depth and the screen-saver switch of the start-up come back, and the
-  // click starts nothing.
+  // "Return Dfault": the depth and the screen-saver switch of the start-up come back.
   ASSERT_TRUE(lb.Click(1));
   EXPECT_TRUE(WaitUntil([&] { return CurrentDepth() == startup_depth; }, Millis(10000)))
       << "the depth did not return to " << startup_depth;
   EXPECT_EQ(ScreenSaveActive(), "1");
-  std::this_thread::sleep_for(Millis(1000));
-  EXPECT_TRUE(RecorderLog(lb.bar).empty()) << "a click started recorder_prog.exe: " << RecorderLog(lb.bar)[0];
 
-  // The bar still answers clicks after the failed start.
+  // The bar still answers clicks after the failed start: the recorder's entry starts it minimised.
+  // The bar handles its clicks one after the other, so a start made by either click before would
+  // have written its line before this one: the recorder's log holds this click's line alone.
   ASSERT_TRUE(lb.Click(3));
-  EXPECT_TRUE(WaitUntil([&] { return RecorderLog(lb.bar).size() == 1; }, Millis(20000)))
+  const std::string minimised = "cwd=Z:\\|show=6|flag=1";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<std::string> log = RecorderLog(lb.bar);
+        return std::find(log.begin(), log.end(), minimised) != log.end();
+      },
+      Millis(20000)))
       << "the bar no longer launches after a start that failed";
+  EXPECT_EQ(RecorderLog(lb.bar), std::vector<std::string>{minimised})
+      << "the missing program's click or \"Return Dfault\" started something";
   ASSERT_TRUE(lb.bar.Close());
 }
 

@@ -15,14 +15,13 @@
 namespace pelmora::e2e {
 namespace {
 
-// The bar is placed at 1500 twips = 100 pixels from the screen's top and left by these tests; a
-// pointer parked just above and left of it lies inside the bar's keep-open zone (10 pixels to the
-// left, 15 above) without touching the bar, so the bar neither collapses nor expands and keeps
-// the size its start-up gave it.
+// The bar is placed at 1500 twips from the screen's top and left by these tests, 100 pixels at 96
+// dots per inch (15 twips per pixel); a pointer parked just above and left of it lies inside the
+// bar's keep-open zone (10 pixels to the left, 15 above) without touching the bar, so the bar
+// neither collapses nor expands and keeps the size its start-up gave it.
 constexpr int kBarPosTwips = 1500;
-constexpr int kBarPosPx = kBarPosTwips / kTwipsPerPixel;
-constexpr int kParkX = kBarPosPx - 5;
-constexpr int kParkY = kBarPosPx - 5;
+constexpr int kParkX = 95;
+constexpr int kParkY = 95;
 
 std::uint32_t Le32(const std::string& b, size_t at) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
@@ -95,7 +94,7 @@ TEST(Startup, AnExistingCueFileIsLeftAsItIs) {
   EXPECT_EQ(bar.ReadFile("PMR102.wav").value_or("<gone>"), own);
 }
 
-std::vector<EntrySpec> ThreePrograms() {
+std::vector<EntrySettings> ThreePrograms() {
   return {
       {.section = "notepad.exe", .srcpath = "C:\\windows\\notepad.exe", .ResX = 1024, .ResY = 768, .Refr = 60,
        .ColorD = 16, .ButtonNum = 2, .CDaudio = 0, .CDdata = 1, .ScreenSaver = 0, .Smd = 1},
@@ -122,7 +121,7 @@ testing::AssertionResult StartAndMeasure(const std::string& settings, int button
   if (auto r = bar.WaitForWindow(); !r) return r;
   if (auto r = bar.WaitForStableWindow(); !r) return r;
   out->window = bar.Window();
-  out->layout = ReadToolbarLayout(bar, buttons, 32);
+  if (auto r = ProbeToolbarLayout(&out->layout, buttons); !r) return r;
   if (!shot.empty()) {
     const std::string path = bar.Screenshot(shot);
     std::printf("[ e2e ] screenshot of the bar: %s\n", path.empty() ? "(failed)" : path.c_str());
@@ -132,7 +131,7 @@ testing::AssertionResult StartAndMeasure(const std::string& settings, int button
 
 TEST(Startup, EachEntryOfTheSettingsFileAddsAButtonAndWidensTheBar) {
   auto settings = [](int count) {
-    std::vector<EntrySpec> entries = ThreePrograms();
+    std::vector<EntrySettings> entries = ThreePrograms();
     entries.resize(static_cast<size_t>(count - 1));
     return SettingsText({{"entry", std::to_string(count)},
                          {"top", std::to_string(kBarPosTwips)},
@@ -144,19 +143,20 @@ TEST(Startup, EachEntryOfTheSettingsFileAddsAButtonAndWidensTheBar) {
   ASSERT_TRUE(StartAndMeasure(settings(2), 2, "", &two));
   ASSERT_TRUE(StartAndMeasure(settings(4), 4, "startup_four_buttons", &four));
 
-  EXPECT_EQ(four.window.x, kBarPosPx);
-  EXPECT_EQ(four.window.y, kBarPosPx);
-  if (four.layout.probed) {
-    EXPECT_EQ(four.layout.count, 4) << four.layout.Describe();
-    EXPECT_EQ(two.layout.count, 2) << two.layout.Describe();
-  }
-  // The toolbar build makes the bar as wide as one row of all its buttons plus the hidden button
-  // Command1 (492 twips): two more entries make it two buttons wider.
-  const int button_width = four.layout.button_width;
-  EXPECT_EQ(four.window.width - two.window.width, 2 * button_width)
+  // The figures below are worked out for 96 dots per inch.
+  ASSERT_EQ(four.layout.logpixels, 96) << four.layout.Describe();
+  EXPECT_EQ(four.window.x, 100);
+  EXPECT_EQ(four.window.y, 100);
+  EXPECT_EQ(four.layout.count, 4) << four.layout.Describe();
+  EXPECT_EQ(two.layout.count, 2) << two.layout.Describe();
+  // 32-pixel images give buttons of 40 pixels. The toolbar build makes the bar as wide as one row
+  // of all its buttons plus the hidden button Command1 (492 twips, 32.8 pixels): two more entries
+  // make it 80 pixels wider, and four buttons make it 4 x 40 + 32.8 = 192.8 pixels wide.
+  EXPECT_EQ(four.layout.button_width, 40) << four.layout.Describe();
+  EXPECT_EQ(four.window.width - two.window.width, 80)
       << "two entries: " << two.window.Describe() << ", four entries: " << four.window.Describe() << "; "
       << four.layout.Describe();
-  EXPECT_NEAR(four.window.width, 492.0 / kTwipsPerPixel + 4 * button_width, 1.0) << four.layout.Describe();
+  EXPECT_NEAR(four.window.width, 192.8, 1.0) << four.layout.Describe();
   EXPECT_EQ(four.window.height, two.window.height);
 }
 
@@ -179,15 +179,15 @@ TEST(Startup, ClosingTheBarWritesBackEveryEntry) {
 
   // Replaced keys stay in their lines, key "1" is gone, new keys follow the last line of their
   // section, and every entry is saved whole with the two texts it read as "no ent".
-  std::vector<EntrySpec> saved = ThreePrograms();
-  for (EntrySpec& e : saved) {
+  std::vector<EntrySettings> saved = ThreePrograms();
+  for (EntrySettings& e : saved) {
     e.CommandLine = "no ent";
     e.buttonCap = "no ent";
   }
   std::string expected = "[main]\r\nentry=4\r\nIconSize=32\r\ntop=1500\r\nleft=1500\r\n"
                          "2=notepad.exe\r\n3=regedit.exe\r\n4=winver.exe\r\nWidth=\r\nSound=1\r\n";
   // CommandLine goes where the section ends, after Srcpath, then buttonCap.
-  for (const EntrySpec& e : ThreePrograms()) {
+  for (const EntrySettings& e : ThreePrograms()) {
     expected += EntrySectionText(e) + "CommandLine=no ent\r\nbuttonCap=no ent\r\n";
   }
   EXPECT_EQ(bar.ReadSettingsBytes().value_or("<no pelmora.ini>"), expected);
@@ -197,7 +197,7 @@ TEST(Startup, ClosingTheBarWritesBackEveryEntry) {
   EXPECT_EQ(doc->Get("main", "1"), std::nullopt);
   EXPECT_EQ(doc->Get("main", "entry"), "4");
   for (size_t i = 0; i < saved.size(); ++i) {
-    const EntrySpec& e = saved[i];
+    const EntrySettings& e = saved[i];
     SCOPED_TRACE(e.section);
     EXPECT_EQ(doc->Get("main", std::to_string(i + 2)), e.section);
     EXPECT_EQ(doc->Get(e.section, "Srcpath"), e.srcpath);
@@ -251,9 +251,9 @@ TEST(Startup, ASettingsFileOfGarbageStillGivesABarThatClosesCleanly) {
 
 TEST(Startup, FiveThousandEntriesStartCloseAndStaySaved) {
   constexpr int kEntries = 5000;
-  std::vector<EntrySpec> entries;
+  std::vector<EntrySettings> entries;
   for (int i = 2; i <= kEntries; ++i) {
-    EntrySpec e;
+    EntrySettings e;
     e.section = "e" + std::to_string(i);
     // Every fourth entry names a file that exists; the others fall back to the default icon.
     e.srcpath = i % 4 == 0 ? "C:\\windows\\notepad.exe" : "C:\\nowhere\\program" + std::to_string(i) + ".exe";
@@ -273,7 +273,7 @@ TEST(Startup, FiveThousandEntriesStartCloseAndStaySaved) {
   EXPECT_EQ(doc->Get("main", "entry"), std::to_string(kEntries));
   int missing = 0;
   std::string first_missing;
-  for (const EntrySpec& e : entries) {
+  for (const EntrySettings& e : entries) {
     const std::string index = std::to_string(e.ButtonNum);
     if (doc->Get("main", index) != e.section || doc->Get(e.section, "Srcpath") != e.srcpath ||
         doc->Get(e.section, "CommandLine") != e.CommandLine || doc->Get(e.section, "ButtonNum") != index) {

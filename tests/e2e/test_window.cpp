@@ -71,9 +71,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
 std::string BarSettings() {
   const char* paths[] = {"C:\\windows\\notepad.exe", "C:\\windows\\regedit.exe", "C:\\windows\\system32\\winver.exe",
                          "C:\\windows\\notepad.exe", "C:\\windows\\regedit.exe", "C:\\windows\\system32\\winver.exe"};
-  std::vector<EntrySpec> entries;
+  std::vector<EntrySettings> entries;
   for (int i = 0; i < kButtons - 1; ++i) {
-    EntrySpec e;
+    EntrySettings e;
     e.section = "entry" + std::to_string(i + 2);
     e.srcpath = paths[i];
     entries.push_back(e);
@@ -149,21 +149,27 @@ void ShotOf(const std::string& name, const Rect& region) {
 class WindowBar {
  public:
   // Starts the bar on `settings` with the pointer far away, and waits until the first tick of
-  // its pointer poll has collapsed it to `collapsed`.
-  testing::AssertionResult Open(const std::string& settings, const Rect& collapsed) {
+  // its pointer poll has collapsed it to `collapsed`, the size worked out for a screen of `dpi`
+  // dots per inch.
+  testing::AssertionResult Open(const std::string& settings, const Rect& collapsed, int dpi = 96) {
     if (!bar.Ready()) return testing::AssertionFailure() << bar.SetupError();
     if (!bar.WriteSettings(settings)) return testing::AssertionFailure() << "cannot write pelmora.ini";
-    return Restart(collapsed);
+    return Restart(collapsed, dpi);
   }
 
   // Starts the bar again in its folder (after Close() or its own end).
-  testing::AssertionResult Restart(const Rect& collapsed) {
+  testing::AssertionResult Restart(const Rect& collapsed, int dpi = 96) {
     if (!MovePointer(kAway.x, kAway.y)) return testing::AssertionFailure() << "cannot move the pointer";
     if (auto r = bar.Start(); !r) return r;
     if (auto r = bar.WaitForWindow(); !r) return r;
     std::optional<XWindowInfo> main = bar.MainXWindow();
     if (!main) return testing::AssertionFailure() << "the bar's window went away after it appeared";
     xid_ = main->id;
+    ToolbarLayout l;
+    if (auto r = ProbeToolbarLayout(&l, kButtons); !r) return r;
+    if (l.logpixels != dpi)
+      return testing::AssertionFailure() << "the sizes this test expects are worked out for " << dpi
+                                         << " dots per inch, but the bar sees " << l.logpixels;
     const std::optional<Image::Pixel> key = ButtonFaceColor();
     if (!key) return testing::AssertionFailure() << "cannot read the button-face colour, the bar's colour key";
     key_ = *key;
@@ -356,7 +362,7 @@ constexpr GeometryCase k120Dpi{120, {125, 125, 47, 63}, {125, 125, 178, 103}};
 
 void CollapseAndExpandUnderThePointer(const GeometryCase& c, const std::string& suffix) {
   WindowBar w;
-  ASSERT_TRUE(w.Open(BarSettings(), c.collapsed));
+  ASSERT_TRUE(w.Open(BarSettings(), c.collapsed, static_cast<int>(c.dpi)));
   EXPECT_TRUE(w.Looks(true));
   ShotOf(w.bar, "window_collapsed" + suffix);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -214,6 +215,29 @@ TEST(IniDocument, ALineBreakInAValueIsReadBackAsTheFileShowsIt) {
   EXPECT_EQ(doc.Serialize(), "[a]\r\nk=x\r\n[b]\r\ny=2\r\n[c]\r\n[d=3\r\n");
   doc.Set("d=3", "e", "4");
   EXPECT_EQ(doc.Serialize(), "[a]\r\nk=x\r\n[b]\r\ny=2\r\n[c]\r\n[d=3\r\ne=4\r\n");
+}
+
+// The key names of a section: each name once, spelt as its first line has it, only those of the
+// first section of that name, and none of a removed key; in a UTF-16 file as well.
+TEST(IniDocument, KeyNamesOfASection) {
+  const auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  IniDocument doc = IniDocument::Parse(kOddFile);
+  EXPECT_EQ(sorted(doc.KeyNames(" main ")),
+            (std::vector<std::string>{"#hash", "Entry", "dup", "empty", "eq", "lone", "mixed", "quoted",
+                                      "single", "tabbed"}));
+  EXPECT_EQ(sorted(doc.KeyNames("other")), (std::vector<std::string>{"k"}));
+  EXPECT_TRUE(doc.KeyNames("missing").empty());
+  doc.Set("main", "dup", std::nullopt);  // the second "dup" is uncovered: the name stays
+  doc.Set("main", "eq", std::nullopt);
+  doc.Set("main", "new", "1");
+  EXPECT_EQ(sorted(doc.KeyNames("MAIN")), (std::vector<std::string>{"#hash", "Entry", "dup", "empty", "lone", "mixed",
+                                                                     "new", "quoted", "single", "tabbed"}));
+  const IniDocument wide = IniDocument::Parse("\xFF\xFE[\0a\0]\0\r\0\n\0K\0=\0v\0\r\0\n\0"s);
+  ASSERT_EQ(wide.Encoding(), IniEncoding::kUtf16);
+  EXPECT_EQ(wide.KeyNames("A"), (std::vector<std::string>{"K"}));
 }
 
 TEST(IniDocument, CopiesAreIndependent) {

@@ -152,41 +152,102 @@ TEST(StoreSettings, EntryReadFromItsSection) {
   EXPECT_EQ(e.ScreenSaver, 0);
 }
 
+// Every key of kEntryKeys, each with a value that differs from the default and from the other
+// keys' values, is written by a save and read back into its own field; a key added to the list
+// later is covered without a change here.
 TEST(StoreSettings, EveryKeyOfAnEntryReadsBackAfterASave) {
   LaunchEntry saved;
   saved.Section = "game.exe";
-  saved.Srcpath = "C:\\Games\\game.exe";
-  saved.Smd = 3;
-  saved.ResX = 800;
-  saved.ResY = 600;
-  saved.ColorD = 8;
-  saved.Refr = 72;
-  saved.ScreenSaver = 1;
-  saved.CDaudio = 1;
-  saved.CDdata = 1;
-  saved.CommandLine = "-fullscreen";
-  saved.ButtonNum = 7;
-  saved.buttonCap = "Game";
+  int k = 0;
+  for (const EntryKey& key : kEntryKeys) {
+    ++k;
+    switch (key.kind) {
+      case EntryKeyKind::kInt32: saved.*key.int32 = 70000 + k; break;  // beyond 16 bits
+      case EntryKeyKind::kInt16: saved.*key.int16 = static_cast<std::int16_t>(-k); break;
+      case EntryKeyKind::kText: saved.*key.text = std::string("text of ") + key.name; break;
+    }
+  }
   EntryTable table;
   table.Append(LaunchEntry{});
   table.Append(saved);
   IniDocument doc;
   StoreSettings(doc, table, BarWindowState{});
+  const IniDocument file = IniDocument::Parse(doc.Serialize());
 
   LaunchEntry read;
-  ReadEntryFromSection(IniDocument::Parse(doc.Serialize()), "game.exe", read);
-  EXPECT_EQ(read.Srcpath, saved.Srcpath);
-  EXPECT_EQ(read.Smd, 3);
-  EXPECT_EQ(read.ResX, 800);
-  EXPECT_EQ(read.ResY, 600);
-  EXPECT_EQ(read.ColorD, 8);
-  EXPECT_EQ(read.Refr, 72);
-  EXPECT_EQ(read.ScreenSaver, 1);
-  EXPECT_EQ(read.CDaudio, 1);
-  EXPECT_EQ(read.CDdata, 1);
-  EXPECT_EQ(read.CommandLine, "-fullscreen");
-  EXPECT_EQ(read.ButtonNum, 7);
-  EXPECT_EQ(read.buttonCap, "Game");
+  ReadEntryFromSection(file, "game.exe", read);
+  k = 0;
+  for (const EntryKey& key : kEntryKeys) {
+    ++k;
+    SCOPED_TRACE(key.name);
+    switch (key.kind) {
+      case EntryKeyKind::kInt32:
+        EXPECT_EQ(file.Get("game.exe", key.name), std::to_string(70000 + k));
+        EXPECT_EQ(read.*key.int32, 70000 + k);
+        break;
+      case EntryKeyKind::kInt16:
+        EXPECT_EQ(file.Get("game.exe", key.name), std::to_string(-k));
+        EXPECT_EQ(read.*key.int16, -k);
+        break;
+      case EntryKeyKind::kText:
+        EXPECT_EQ(file.Get("game.exe", key.name), std::string("text of ") + key.name);
+        EXPECT_EQ(read.*key.text, std::string("text of ") + key.name);
+        break;
+    }
+  }
+}
+
+// A file that lists more entries than the build loaded (here 3 of 5, entries 4 and 5 unloaded):
+// the save keeps the unloaded ones listed after the table's own, whatever the table became.
+TEST(StoreSettings, EntriesTheBuildDidNotLoadStayListed) {
+  // "entry" and keys "2" to "7" of "main", "-" for an absent key.
+  const auto listing = [](const IniDocument& doc) {
+    std::string text = "entry=" + doc.Get("main", "entry").value_or("-");
+    for (int i = 2; i <= 7; ++i) text += " " + std::to_string(i) + "=" + doc.Get("main", std::to_string(i)).value_or("-");
+    return text;
+  };
+  const auto table_of = [](const std::vector<std::string>& sections) {
+    EntryTable table;
+    table.Append(ReturnDefaultEntry());
+    for (const std::string& section : sections) {
+      LaunchEntry e;
+      e.Section = section;
+      table.Append(e);
+    }
+    return table;
+  };
+  struct Case {
+    const char* what;
+    std::string file_main;  // the lines of "main" after "entry"
+    std::string count;      // the file's "entry"
+    double listed;
+    std::vector<std::string> table;  // sections of entries 2 and up
+    std::string expected;
+  };
+  const std::string five = "2=s2\r\n3=s3\r\n4=s4\r\n5=s5\r\n";
+  const Case cases[] = {
+      {"the table as loaded: count and keys stay", five, "4.6", 5, {"s2", "s3"}, "entry=4.6 2=s2 3=s3 4=s4 5=s5 6=- 7=-"},
+      {"one added: it comes before the unloaded ones", five, "5", 5, {"s2", "s3", "new"},
+       "entry=6 2=s2 3=s3 4=new 5=s4 6=s5 7=-"},
+      {"one removed: the unloaded ones move down", five, "5", 5, {"s2"}, "entry=4 2=s2 3=s4 4=s5 5=- 6=- 7=-"},
+      {"an unloaded entry without its key stays without", "2=s2\r\n3=s3\r\n4=s4\r\n6=s6\r\n", "6", 6, {"s2"},
+       "entry=5 2=s2 3=s4 4=- 5=s6 6=- 7=-"},
+      {"keys beyond the count are no entries", five + "7=beyond\r\n", "5", 5, {"s2", "s3", "new"},
+       "entry=6 2=s2 3=s3 4=new 5=s4 6=s5 7=beyond"},
+      {"a count beyond any integer keeps its text", five, "1e30", 1e30, {"s2", "s3", "new"},
+       "entry=1e30 2=s2 3=s3 4=new 5=s4 6=s5 7=-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniDocument doc = IniDocument::Parse("[main]\r\nentry=" + c.count + "\r\n" + c.file_main + "[s4]\r\nResX=4\r\n");
+    StoreSettings(doc, table_of(c.table), BarWindowState{}, UnloadedEntries{3, c.listed});
+    EXPECT_EQ(listing(doc), c.expected);
+    EXPECT_EQ(doc.Get("s4", "ResX"), "4");  // the sections of unloaded entries stay as they are
+  }
+  // Without unloaded entries the count is the table's, and keys beyond it are left alone.
+  IniDocument doc = IniDocument::Parse("[main]\r\nentry=5\r\n" + five);
+  StoreSettings(doc, table_of({"s2"}), BarWindowState{});
+  EXPECT_EQ(listing(doc), "entry=2 2=s2 3=s3 4=s4 5=s5 6=- 7=-");
 }
 
 TEST(EntryTable, RemovingAnEntryMovesTheLaterOnesDownUnchanged) {

@@ -29,11 +29,13 @@
 #include <vector>
 
 #include "bar/form_main_win.h"
+#include "options/options_dialog_win.h"
 #include "platform/handles_win.h"
 #include "platform/program_folder_win.h"
 #include "storage/ini_document.h"
 #include "storage/settings_file_win.h"
 #include "support/files.h"
+#include "support/modal_driver.h"
 #include "support/windows_version_child.h"
 #include "window/collapse_win.h"
 #include "window/menus_win.h"
@@ -365,7 +367,15 @@ TEST_F(BarStates, SettingCollapsesAndStacksAsZorderSays) {
     ASSERT_EQ(bar.BarExpanded(), c.expanded_before);
     // In the keep-open zone of both sizes, so that a tick while pending events run changes nothing.
     ::SetCursorPos(295, 230);
+    // The options dialog opens first; "Cancel" closes it without storing anything.
+    test::ModalDriver driver({[] {
+      const HWND dialog = test::ThreadWindowOfClass(kOptionsDialogClass);
+      if (!dialog || !::IsWindowVisible(dialog)) return false;
+      ::PostMessageA(::GetDlgItem(dialog, kOptCommand2), BM_CLICK, 0, 0);
+      return true;
+    }});
     RunCommand(bar, kCmdSetting);
+    EXPECT_TRUE(driver.finished() && !driver.timed_out()) << "the options dialog did not open and close";
     EXPECT_EQ(bar.BarExpanded(), c.expanded_before);
     ExpectLook(bar, {45, 58, c.topmost_after, 128, c.expanded_before});
     ExpectCorner(bar.hwnd(), 300, 200);

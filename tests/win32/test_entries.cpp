@@ -40,6 +40,7 @@
 #include "storage/settings_file_win.h"
 #include "support/modal_driver.h"
 #include "support/files.h"
+#include "support/toolbar_tips.h"
 #include "window/collapse_win.h"
 
 namespace pelmora {
@@ -186,7 +187,7 @@ Step TypeName(HWND& dialog, std::string name) {
 struct BarLook {
   int entries = 0;
   std::vector<std::string> keys;          // each button's key
-  std::vector<std::string> tips;          // each button's tool tip
+  std::vector<std::string> tips;          // each button's tool tip, as the tool-tip control shows it
   std::vector<std::string> button_image;  // the key of the image each button shows
   int buttons_in_control = 0;             // the common control's own count
   int images_in_control = 0;
@@ -210,7 +211,7 @@ BarLook LookOf(FormMain& bar) {
   l.buttons_in_control = static_cast<int>(::SendMessageA(toolbar, TB_BUTTONCOUNT, 0, 0));
   for (int i = 1; i <= bar.tl1().Count(); ++i) {
     l.keys.push_back(bar.tl1().Key(i));
-    l.tips.push_back(bar.tl1().ToolTipText(i));
+    l.tips.push_back(test::ControlTip(toolbar, i));
     TBBUTTON b{};
     const bool got = ::SendMessageA(toolbar, TB_GETBUTTON, i - 1, reinterpret_cast<LPARAM>(&b)) != FALSE;
     const bool valid = got && b.iBitmap >= 0 && b.iBitmap < bar.ImageList1().Count();
@@ -537,7 +538,7 @@ TEST_F(EntriesTest, NewEntriesGetSectionsOfTheirOwnThatReadBackAsThemselves) {
     EXPECT_EQ(again.Entries()[i].Srcpath, c.path);
     EXPECT_EQ(again.Entries()[i].ResX, 1000 + i);
     EXPECT_EQ(again.Entries()[i].ButtonNum, i);
-    EXPECT_EQ(again.tl1().ToolTipText(i), c.tip);
+    EXPECT_EQ(test::ControlTip(again.tl1().Handle(), i), c.tip);
   }
 }
 

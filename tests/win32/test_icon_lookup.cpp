@@ -231,7 +231,8 @@ TEST_F(IconLookupTest, ACacheAsksOnceAndDrawsTheSame) {
         for (int x = 0; x < 32; ++x) differing += GetPixel(expected.Dc(), x, y) != GetPixel(surface_.Dc(), x, y);
       EXPECT_EQ(differing, 0);
     }
-    EXPECT_EQ(cache.extractions(), static_cast<int>(calls_.size()));
+    // Each (file, index) once: the eight extractions listed below.
+    EXPECT_EQ(cache.extractions(), 8);
   }
   for (HBITMAP b : plain) DeleteObject(b);
   // a, b: 2 + shell32,3 once; the program once; x, y: 2 + "err" once + shell32,0 once.

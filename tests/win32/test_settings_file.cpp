@@ -198,6 +198,111 @@ TEST_F(SettingsFile, StaleTemporaryFileFromAnInterruptedSaveIsReplaced) {
   ExpectNoStrayFiles();
 }
 
+// A process made suspended, so that it stays as it is until the test ends it.
+class SuspendedProcess {
+ public:
+  SuspendedProcess() {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    char command[] = "C:\\windows\\system32\\notepad.exe";
+    if (::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                         &info_)) {
+      ::CloseHandle(info_.hThread);
+      info_.hThread = nullptr;
+    }
+  }
+  ~SuspendedProcess() { End(); }
+  SuspendedProcess(const SuspendedProcess&) = delete;
+  SuspendedProcess& operator=(const SuspendedProcess&) = delete;
+  bool started() const { return info_.dwProcessId != 0; }
+  std::string Id() const { return std::to_string(info_.dwProcessId); }
+  // Ends the process and lets go of it, so that its id names no process.
+  void End() {
+    if (!info_.hProcess) return;
+    ::TerminateProcess(info_.hProcess, 0);
+    ::WaitForSingleObject(info_.hProcess, 10000);
+    ::CloseHandle(info_.hProcess);
+    info_.hProcess = nullptr;
+  }
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// Temporary files that saves cut off between writing and renaming left beside the settings file:
+// the next save that succeeds removes those of processes that no longer run (or whose id a later
+// process took), and nothing else: not the file of a copy that may be saving at this moment, not
+// a name of another pattern, not a folder.
+TEST_F(SettingsFile, ASaveRemovesTheTemporaryFilesThatCutOffSavesLeft) {
+  SuspendedProcess running, reused, ended;
+  ASSERT_TRUE(running.started());
+  ASSERT_TRUE(reused.started());
+  ASSERT_TRUE(ended.started());
+  ended.End();
+  struct Case {
+    std::string name;
+    bool removed;
+    const char* why;
+    bool written_long_ago = false;
+    bool folder = false;
+  };
+  const Case cases[] = {
+      {"pelmora.ini." + ended.Id() + ".tmp", true, "its process has ended"},
+      {"pelmora.ini.4000000000.tmp", true, "no process has that id"},
+      {"PELMORA.INI.4000000004.TMP", true, "names compare without regard to case"},
+      {"pelmora.ini." + reused.Id() + ".tmp", true, "written before its id's process started", true},
+      {"pelmora.ini." + running.Id() + ".TMP", false, "that copy may be saving now"},
+      {"pelmora.ini.4000000008.tmp", false, "a folder", false, true},
+      {"pelmora.ini.12a4.tmp", false, "no process id"},
+      {"pelmora.ini..tmp", false, "no process id"},
+      {"pelmora.ini.-4.tmp", false, "no process id"},
+      {"pelmora.ini.99999999999.tmp", false, "beyond any process id"},
+      {"pelmora.ini." + ended.Id() + ".tmp.keep", false, "another ending"},
+      {"pelmora.ini.bak", false, "another name"},
+      {"other.ini." + ended.Id() + ".tmp", false, "another settings file's"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "\\" + c.name;
+    if (c.folder) {
+      ASSERT_TRUE(::CreateDirectoryA(path.c_str(), nullptr)) << c.name;
+      continue;
+    }
+    PutFile(path, "[main]\r\nentry=half writ");
+    if (!c.written_long_ago) continue;
+    UniqueFileHandle file(::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    SYSTEMTIME y2k{2000, 1, 6, 1, 0, 0, 0, 0};
+    FILETIME long_ago{};
+    ASSERT_TRUE(::SystemTimeToFileTime(&y2k, &long_ago));
+    ASSERT_TRUE(::SetFileTime(file.get(), nullptr, nullptr, &long_ago)) << c.name;
+  }
+  const auto expect_files = [&](bool after_a_save) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + ": " + c.why);
+      EXPECT_EQ(Exists(dir_ + "\\" + c.name), !(after_a_save && c.removed));
+    }
+  };
+
+  // A save that fails leaves every file as it was.
+  PutFile(path_, kOldFile);
+  ASSERT_TRUE(::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_FALSE(SaveIniFile(path_, NewContent()));
+  expect_files(false);
+  ASSERT_TRUE(::SetFileAttributesA(path_.c_str(), FILE_ATTRIBUTE_NORMAL));
+
+  ASSERT_TRUE(SaveIniFile(path_, NewContent()));
+  EXPECT_EQ(FileBytes(path_), "[main]\r\nentry=3\r\n");
+  expect_files(true);
+
+  for (const Case& c : cases) {
+    const std::string path = dir_ + "\\" + c.name;
+    if (c.folder)
+      ::RemoveDirectoryA(path.c_str());
+    else
+      ::DeleteFileA(path.c_str());
+  }
+  ExpectNoStrayFiles();
+}
+
 TEST_F(SettingsFile, PositionsKeepTheirFractionUnderACommaLocale) {
   if (!std::setlocale(LC_ALL, "German_Germany.1252")) GTEST_SKIP() << "no German locale";
   char probe[16];

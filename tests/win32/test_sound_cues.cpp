@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bar/sound_cues_win.h"
-#include "bar/sound_synth.h"
 #include "platform/program_folder_win.h"
 
 namespace pelmora {
@@ -55,13 +54,59 @@ class SoundFolderTest : public ::testing::Test {
   std::string folder_;
 };
 
+// What a WAVE file says of itself, read chunk by chunk.
+struct WaveInfo {
+  bool riff = false;           // "RIFF" ... "WAVE", with the RIFF size matching the file
+  int format = -1, channels = -1, rate = -1, byte_rate = -1, block_align = -1, bits = -1;
+  long long fact_samples = -1;  // the "fact" chunk's sample count
+  long long data_bytes = -1;    // the "data" chunk's size
+  int distinct_samples = 0;     // how many different sample values the data holds
+};
+WaveInfo ReadWave(const std::vector<std::uint8_t>& b) {
+  const auto u32 = [&b](size_t at) {
+    return static_cast<long long>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24);
+  };
+  const auto u16 = [&b](size_t at) { return b[at] | b[at + 1] << 8; };
+  const auto tag = [&b](size_t at) { return std::string(b.begin() + at, b.begin() + at + 4); };
+  WaveInfo w;
+  if (b.size() < 12 || tag(0) != "RIFF" || tag(8) != "WAVE" || u32(4) != static_cast<long long>(b.size()) - 8) return w;
+  w.riff = true;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const std::string id = tag(at);
+    const long long size = u32(at + 4);
+    const size_t body = at + 8;
+    if (body + size > b.size()) break;
+    if (id == "fmt " && size >= 16) {
+      w.format = u16(body);
+      w.channels = u16(body + 2);
+      w.rate = static_cast<int>(u32(body + 4));
+      w.byte_rate = static_cast<int>(u32(body + 8));
+      w.block_align = u16(body + 12);
+      w.bits = u16(body + 14);
+    } else if (id == "fact" && size >= 4) {
+      w.fact_samples = u32(body);
+    } else if (id == "data") {
+      w.data_bytes = size;
+      std::vector<bool> seen(256);
+      for (long long i = 0; i < size; ++i) seen[b[body + i]] = true;
+      for (const bool s : seen) w.distinct_samples += s;
+    }
+    at = body + static_cast<size_t>(size) + (size & 1);  // chunks are padded to an even size
+  }
+  return w;
+}
+
+// The files are the resources byte for byte, and each is what a player needs: a PCM WAVE of one
+// channel, 8,000 samples of 8 bits a second, with as many samples as the cue lasts and a sound
+// in them (not one value throughout).
 TEST_F(SoundFolderTest, WritesTheThreeResourcesByteForByte) {
   ExtractSoundFilesTo(folder_);
   const struct {
     int cue;
     const char* name;
     size_t size;
-  } cases[] = {{101, "PMR101.wav", 632}, {102, "PMR102.wav", 632}, {103, "PMR103.wav", 472}};
+    int samples;
+  } cases[] = {{101, "PMR101.wav", 632, 575}, {102, "PMR102.wav", 632, 575}, {103, "PMR103.wav", 472, 415}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cue);
     const std::string path = folder_ + "\\" + c.name;
@@ -69,8 +114,20 @@ TEST_F(SoundFolderTest, WritesTheThreeResourcesByteForByte) {
     const auto bytes = FileBytes(path);
     EXPECT_EQ(bytes.size(), c.size);
     EXPECT_EQ(bytes, ResourceBytes(c.cue));
-    EXPECT_EQ(bytes, SynthesizeCue(c.cue));
+    const WaveInfo wave = ReadWave(bytes);
+    EXPECT_TRUE(wave.riff);
+    EXPECT_EQ(wave.format, 1);  // PCM
+    EXPECT_EQ(wave.channels, 1);
+    EXPECT_EQ(wave.rate, 8000);
+    EXPECT_EQ(wave.byte_rate, 8000);
+    EXPECT_EQ(wave.block_align, 1);
+    EXPECT_EQ(wave.bits, 8);
+    EXPECT_EQ(wave.fact_samples, c.samples);
+    EXPECT_EQ(wave.data_bytes, c.samples);
+    EXPECT_GT(wave.distinct_samples, 8);
   }
+  // Three cues, three sounds.
+  EXPECT_NE(FileBytes(Cue(101)), FileBytes(Cue(102)));
 }
 
 TEST_F(SoundFolderTest, AnExistingFileIsNeitherComparedNorReplaced) {

@@ -1,6 +1,5 @@
 #include "bar_layout.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -8,31 +7,15 @@ namespace pelmora::e2e {
 
 std::string ToolbarLayout::Describe() const {
   std::ostringstream s;
-  s << (probed ? "probed" : "assumed") << " layout: window " << window.Describe() << ", client " << client.Describe();
+  s << "layout at " << logpixels << " dpi: window " << window.Describe() << ", client " << client.Describe();
   if (toolbar) s << ", toolbar " << toolbar->Describe();
   s << ", button " << button_width << "x" << button_height << ", count " << count;
   for (size_t i = 0; i < buttons.size(); ++i) s << ", button " << (i + 1) << " " << buttons[i].Describe();
   return s.str();
 }
 
-ToolbarLayout AssumedLayout(const Rect& window, int count, int image_size) {
-  ToolbarLayout l;
-  l.window = window;
-  l.client = {window.x + kFramePx, window.y + kFramePx, window.width - 2 * kFramePx, window.height - 2 * kFramePx};
-  const int top = static_cast<int>(std::lround(double(kTitleStripTwips - kToolbarOverlapTwips) / kTwipsPerPixel));
-  l.button_width = image_size + 8;
-  l.button_height = image_size + 6;
-  l.toolbar = Rect{l.client.x, l.client.y + top, l.client.width, l.button_height};
-  l.count = count;
-  for (int i = 1; i <= count; ++i) {
-    l.buttons.push_back(Rect{l.toolbar->x + (i - 1) * l.button_width, l.toolbar->y, l.button_width, l.button_height});
-  }
-  return l;
-}
-
 std::optional<ToolbarLayout> ParseProbeOutput(const std::string& out) {
   ToolbarLayout l;
-  l.probed = true;
   l.raw = out;
   bool have_window = false;
   std::istringstream in(out);
@@ -45,7 +28,9 @@ std::optional<ToolbarLayout> ParseProbeOutput(const std::string& out) {
     std::string what;
     f >> what;
     long a = 0, b = 0, c = 0, d = 0;
-    if (what == "window" && (f >> a >> b >> c >> d)) {
+    if (what == "logpixels" && (f >> a)) {
+      l.logpixels = static_cast<int>(a);
+    } else if (what == "window" && (f >> a >> b >> c >> d)) {
       l.window = rect_from(a, b, c, d);
       have_window = true;
     } else if (what == "client" && (f >> a >> b >> c >> d)) {
@@ -72,18 +57,6 @@ std::optional<ToolbarLayout> ParseProbeOutput(const std::string& out) {
   return l;
 }
 
-ToolbarLayout ReadToolbarLayout(const BarSession& bar, int count, int image_size) {
-  const std::string probe = WinBuildDir() + "/fixtures/barprobe_prog.exe";
-  RunResult r = RunWine({probe, "Pelmora"}, Millis(30000));
-  if (r.exit_code == 0) {
-    if (std::optional<ToolbarLayout> l = ParseProbeOutput(r.out); l && l->toolbar && !l->buttons.empty()) return *l;
-  }
-  std::optional<Rect> w = bar.CurrentWindow();
-  ToolbarLayout l = AssumedLayout(w ? *w : bar.Window(), count, image_size);
-  l.raw = "probe: " + r.Describe();
-  return l;
-}
-
 testing::AssertionResult ProbeToolbarLayout(ToolbarLayout* out, int expected_count) {
   const std::string probe = WinBuildDir() + "/fixtures/barprobe_prog.exe";
   RunResult r = RunWine({probe, "Pelmora"}, Millis(30000));
@@ -91,6 +64,7 @@ testing::AssertionResult ProbeToolbarLayout(ToolbarLayout* out, int expected_cou
   std::optional<ToolbarLayout> l = ParseProbeOutput(r.out);
   if (!l) return testing::AssertionFailure() << "the probe printed no bar window: " << r.Describe();
   if (!l->toolbar) return testing::AssertionFailure() << "the probe found no toolbar on the bar: " << r.Describe();
+  if (l->logpixels <= 0) return testing::AssertionFailure() << "the probe printed no dots per inch: " << r.Describe();
   if (!l->exstyle) return testing::AssertionFailure() << "the probe printed no extended style: " << r.Describe();
   if (l->count < 1 || static_cast<int>(l->buttons.size()) != l->count)
     return testing::AssertionFailure() << "the probe gave " << l->buttons.size() << " button rectangles for "

@@ -104,6 +104,7 @@ testing::AssertionResult BarSession::Start() {
   exit_code_ = -1;
   window_ = Rect{};
   background_ = CaptureScreen();
+  if (!background_) return testing::AssertionFailure() << "cannot capture the screen before the start";
   SpawnOptions options;
   options.env = Env();
   options.cwd = folder_;
@@ -261,16 +262,16 @@ std::string BarSession::Screenshot(const std::string& name, bool window_only) co
   const std::string path = ArtifactDir() + "/" + name + ".png";
   std::optional<Rect> region;
   if (window_only) {
+    const std::optional<Rect> screen = ScreenRect();
+    if (!screen) return "";
     std::optional<Rect> w = CurrentWindow();
     Rect r = w ? *w : window_;
     const int margin = 20;
-    const int screen_w = background_ ? background_->width : 1024;
-    const int screen_h = background_ ? background_->height : 768;
     Rect g;
     g.x = std::max(0, r.x - margin);
     g.y = std::max(0, r.y - margin);
-    g.width = std::min(screen_w, r.Right() + margin) - g.x;
-    g.height = std::min(screen_h, r.Bottom() + margin) - g.y;
+    g.width = std::min(screen->width, r.Right() + margin) - g.x;
+    g.height = std::min(screen->height, r.Bottom() + margin) - g.y;
     if (g.width > 0 && g.height > 0) region = g;
   }
   return SaveScreenshot(path, region) ? path : "";

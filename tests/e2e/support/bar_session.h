@@ -88,7 +88,7 @@ class BarSession {
   // rectangle is then Window().
   testing::AssertionResult WaitForStableWindow(Millis settle = Millis(600), Millis limit = Millis(15000));
 
-  // The screen as it was just before Start().
+  // The screen as it was just before Start() (a start that cannot capture it fails).
   const std::optional<Image>& Background() const { return background_; }
 
   pid_t Pid() const { return pid_; }

@@ -282,7 +282,8 @@ std::string EnsureDisplay(std::string* error) {
   OwnDisplay& own = TheOwnDisplay();
   if (!own.name.empty()) return own.name;
   const char* current = std::getenv("DISPLAY");
-  if (current != nullptr && *current != '\0') {
+  const char* allowed = std::getenv("PELMORA_USE_DISPLAY");
+  if (current != nullptr && *current != '\0' && allowed != nullptr && std::string(allowed) == "1") {
     RunResult r = Run({"xdpyinfo", "-display", current}, Millis(10000));
     if (r.exit_code == 0) {
       own.name = current;
@@ -328,6 +329,30 @@ std::string EnsureDisplay(std::string* error) {
   }
   if (error) *error = "no Xvfb display could be started";
   return "";
+}
+
+namespace {
+// The screen's size from the "dimensions:" line of xdpyinfo's output.
+std::optional<Rect> ParseScreenDimensions(const std::string& xdpyinfo_output) {
+  // "  dimensions:    1024x768 pixels (271x203 millimeters)"
+  for (const std::string& line : Lines(xdpyinfo_output)) {
+    const std::string t = Trim(line);
+    if (t.rfind("dimensions:", 0) != 0) continue;
+    int w = 0, h = 0;
+    if (std::sscanf(t.c_str() + std::strlen("dimensions:"), " %dx%d pixels", &w, &h) == 2 && w > 0 && h > 0)
+      return Rect{0, 0, w, h};
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+std::optional<Rect> ScreenRect(std::string* error) {
+  const std::string display = EnsureDisplay(error);
+  if (display.empty()) return std::nullopt;
+  RunResult r = Run({"xdpyinfo", "-display", display}, Millis(10000));
+  std::optional<Rect> screen = r.exit_code == 0 ? ParseScreenDimensions(r.out) : std::nullopt;
+  if (!screen && error) *error = "xdpyinfo gave no screen size for " + display + ": " + r.Describe();
+  return screen;
 }
 
 namespace {

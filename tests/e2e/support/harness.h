@@ -1,5 +1,5 @@
 // The end-to-end tests' view of the machine: child processes with bounded waits, the X display
-// (the test command's, or an Xvfb of our own), the build's Wine prefix, the registry through
+// (an Xvfb of our own, or the test script's), the build's Wine prefix, the registry through
 // `wine reg`, the pointer through xdotool and screen captures through ImageMagick's import.
 //
 // Every child is started with fork and exec from an argument vector (no shell parses a path), and
@@ -76,9 +76,12 @@ std::string WinePath(const std::string& unix_path);
 
 // ---- Display ----
 
-// Makes sure DISPLAY names a working X display: the one set in the environment when it answers,
-// else an Xvfb of our own on a free display number (1024x768x24), stopped when this program ends
-// (together with the Wine processes that used it). Returns the display name, or empty with *error.
+// Makes sure DISPLAY names a working X display for the tests: an Xvfb of our own on a free display
+// number (1024x768x24), stopped when this program ends (together with the Wine processes that used
+// it). The display DISPLAY names is used instead only when PELMORA_USE_DISPLAY=1 allows it (the
+// test script sets it for the Xvfb it started): the tests move the pointer and switch the colour
+// depth, which must never happen to a desktop's own display. Returns the display name, or empty
+// with *error.
 std::string EnsureDisplay(std::string* error = nullptr);
 
 struct Rect {
@@ -88,6 +91,10 @@ struct Rect {
   bool Contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
   std::string Describe() const;
 };
+
+// The size of the test display's screen in pixels (x and y are 0), as the X server reports it;
+// nullopt with *error when it cannot be read.
+std::optional<Rect> ScreenRect(std::string* error = nullptr);
 
 struct XWindowInfo {
   std::string id;     // X window id as xdotool prints it (decimal)

@@ -2,7 +2,7 @@
 
 namespace pelmora::e2e {
 
-std::string EntrySectionText(const EntrySpec& e) {
+std::string EntrySectionText(const EntrySettings& e) {
   std::string s = "[" + e.section + "]\r\n";
   auto put = [&s](const char* key, const std::string& value) { s += std::string(key) + "=" + value + "\r\n"; };
   put("ResX", std::to_string(e.ResX));
@@ -21,13 +21,13 @@ std::string EntrySectionText(const EntrySpec& e) {
 }
 
 std::string SettingsText(const std::vector<std::pair<std::string, std::string>>& main_keys,
-                         const std::vector<EntrySpec>& entries, bool number_keys) {
+                         const std::vector<EntrySettings>& entries, bool number_keys) {
   std::string s = "[main]\r\n";
   for (const auto& [k, v] : main_keys) s += k + "=" + v + "\r\n";
   if (number_keys) {
     for (size_t i = 0; i < entries.size(); ++i) s += std::to_string(i + 2) + "=" + entries[i].section + "\r\n";
   }
-  for (const EntrySpec& e : entries) s += EntrySectionText(e);
+  for (const EntrySettings& e : entries) s += EntrySectionText(e);
   return s;
 }
 

@@ -9,7 +9,7 @@
 
 namespace pelmora::e2e {
 
-struct EntrySpec {
+struct EntrySettings {
   std::string section;
   std::string srcpath;
   int ResX = 0, ResY = 0, Refr = 0, ColorD = 0, ButtonNum = 0;
@@ -21,12 +21,12 @@ struct EntrySpec {
 
 // One entry section: "[section]" and ResX, ResY, Refr, ColorD, ButtonNum, CDaudio, CDdata,
 // CommandLine (when set), ScreenSaver, Smd, Srcpath, buttonCap (when set).
-std::string EntrySectionText(const EntrySpec& e);
+std::string EntrySectionText(const EntrySettings& e);
 
 // A whole file: "[main]" with `main_keys` in their order, then "2=".."n=" naming the entries'
 // sections when `number_keys` is set, then the entry sections. "entry" is not added by itself:
 // give it among main_keys.
 std::string SettingsText(const std::vector<std::pair<std::string, std::string>>& main_keys,
-                         const std::vector<EntrySpec>& entries, bool number_keys = true);
+                         const std::vector<EntrySettings>& entries, bool number_keys = true);
 
 }  // namespace pelmora::e2e

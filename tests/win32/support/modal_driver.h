@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dialogs/entry_dialog_win.h"
+#include "options/options_dialog_win.h"
 
 namespace pelmora::test {
 
@@ -25,6 +26,25 @@ inline std::string TextOf(HWND w) {
   char text[512] = {};
   ::GetWindowTextA(w, text, sizeof text);
   return text;
+}
+
+// The first window of this thread with this class: a dialog of the code under test, never one of
+// another program that shares the display.
+inline HWND ThreadWindowOfClass(const char* cls) {
+  struct Search {
+    const char* cls;
+    HWND found;
+  } search{cls, nullptr};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        if (ClassOf(w) != s->cls) return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 class ModalDriver {
@@ -88,7 +108,7 @@ class ModalDriver {
         ::GetCurrentThreadId(),
         [](HWND w, LPARAM) -> BOOL {
           const std::string cls = ClassOf(w);
-          if (cls == "#32770" || cls == kEntryDialogClass) ::PostMessageA(w, WM_CLOSE, 0, 0);
+          if (cls == "#32770" || cls == kEntryDialogClass || cls == kOptionsDialogClass) ::PostMessageA(w, WM_CLOSE, 0, 0);
           return TRUE;
         },
         0);

@@ -1,0 +1,341 @@
+// The options dialog's window, built from one control table like the entry dialogs: places in
+// twips, converted to pixels when each control is made, and a modal loop of its own in which
+// IsDialogMessage gives the dialog its keyboard (Tab between the controls).
+#include "options/options_dialog_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "options/page_view_win.h"
+#include "options/startup_win.h"
+#include "platform/handles_win.h"
+#include "platform/modal_window_win.h"
+#include "platform/program_folder_win.h"
+#include "platform/twips_win.h"
+#include "platform/window_bounds_win.h"
+#include "storage/number_rule.h"
+#include "storage/settings_file_win.h"
+
+namespace pelmora {
+namespace {
+
+constexpr const char* kCaption = "Option";
+// The window's size, in twips: as high as designed, and as wide as its client area needs to show
+// the buttons at the right whole, with the margin the boxes keep on the left (the designed width
+// of 5100 includes the frame, which would cut the buttons off by a few pixels).
+constexpr double kDesignHeight = 4485;
+constexpr double kClientWidth = 4200 + 852 + 120;
+// A sizable frame with a close box, no minimise or maximise button.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+
+enum class Kind { kLabel, kCheck, kButton, kSlider, kPage };
+
+struct ControlRow {
+  OptionsDialogControl id;
+  Kind kind;
+  const char* text;
+  double left, top, width, height;  // twips, in the dialog's client area
+};
+
+// In tab order: the three boxes, the slider, OK, Cancel, the page. "AutoRun(StartUp)" is 300 twips
+// wider than designed, so that its text is whole in the system's dialog font; it still ends before
+// the slider.
+constexpr ControlRow kControls[] = {
+    {kOptCheckStart, Kind::kCheck, "AutoRun(StartUp)", 120, 120, 1992, 252},
+    {kOptZordercheck, Kind::kCheck, "Always OnTop", 120, 360, 1812, 372},
+    {kOptSound, Kind::kCheck, "Sound", 120, 720, 1572, 288},
+    {kOptLabel1, Kind::kLabel, "IconSize", 2160, 120, 732, 252},
+    {kOptIcons, Kind::kLabel, "32", 3000, 120, 372, 252},
+    {kOptSlider1, Kind::kSlider, "", 2160, 360, 1812, 612},
+    {kOptCommand1, Kind::kButton, "OK", 4200, 600, 852, 372},
+    {kOptCommand2, Kind::kButton, "Cancel", 4200, 120, 852, 372},
+    {kOptBrow, Kind::kPage, "", 0, 1080, 5052, 2172},
+};
+
+constexpr const ControlRow& BrowRow() { return kControls[std::size(kControls) - 1]; }
+
+HFONT DialogFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
+
+RECT PixelRect(double left, double top, double width, double height) {
+  const int x = TwipsToPixelsX(left);
+  const int y = TwipsToPixelsY(top);
+  return RECT{x, y, x + TwipsToPixelsX(width), y + TwipsToPixelsY(height)};
+}
+
+class OptionsDialog {
+ public:
+  explicit OptionsDialog(const OptionsDialogRequest& request) : request_(request) {}
+  OptionsDialog(const OptionsDialog&) = delete;
+  OptionsDialog& operator=(const OptionsDialog&) = delete;
+
+  std::optional<OptionChoices> ShowModal();
+
+ private:
+  bool CreateWindowAndControls();
+  void CreateControl(const ControlRow& row);
+  void PlaceAtBar();
+  void Load();
+  OptionChoices ReadControls() const;
+  void ShowSliderValue();
+  void ApplyLayoutRule();
+  void CloseWith(std::optional<OptionChoices> result);
+
+  HWND Control(OptionsDialogControl id) const { return ::GetDlgItem(hwnd_.get(), id); }
+  bool Checked(OptionsDialogControl id) const {
+    return ::SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+  void SetChecked(OptionsDialogControl id, bool on) const {
+    ::SendMessageA(Control(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+
+  static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
+  LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept;
+
+  const OptionsDialogRequest& request_;
+  UniqueWindow hwnd_;  // set while the window is made (WM_NCCREATE)
+  PageView brow_;
+  HWND focus_ = nullptr;  // the control that had the focus when the dialog was last deactivated
+  bool closed_ = false;
+  bool in_layout_ = false;
+  bool controls_made_ = false;  // WM_SIZE comes while the window is made, before its controls
+  std::optional<OptionChoices> result_;
+};
+
+std::optional<OptionChoices> OptionsDialog::ShowModal() {
+  if (!CreateWindowAndControls()) return std::nullopt;
+  PlaceAtBar();
+  Load();
+  const bool disabled_owner = request_.owner && !::EnableWindow(request_.owner, FALSE);
+  ::ShowWindow(hwnd_.get(), SW_SHOW);
+  ApplyLayoutRule();
+  RunModalLoop(hwnd_.get(), closed_);
+  // The owner is enabled again before the dialog goes, so that Windows gives it the activation.
+  if (disabled_owner) ::EnableWindow(request_.owner, TRUE);
+  hwnd_.reset();  // the page's windows go with the dialog
+  return result_;
+}
+
+bool OptionsDialog::CreateWindowAndControls() {
+  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = StaticWndProc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kOptionsDialogClass;
+  ::RegisterClassExA(&wc);  // fails harmlessly when an earlier dialog of this process registered it
+
+  RECT outer{0, 0, TwipsToPixelsX(kClientWidth), 0};
+  ::AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  // Not in the taskbar: an owned window without WS_EX_APPWINDOW.
+  if (!::CreateWindowExA(0, kOptionsDialogClass, kCaption, kStyle, 0, 0, outer.right - outer.left,
+                         TwipsToPixelsY(kDesignHeight), request_.owner, nullptr, instance, this))
+    return false;
+  for (const ControlRow& row : kControls) CreateControl(row);
+  controls_made_ = true;
+  return true;
+}
+
+void OptionsDialog::CreateControl(const ControlRow& row) {
+  const RECT at = PixelRect(row.left, row.top, row.width, row.height);
+  if (row.kind == Kind::kPage) {
+    brow_.Create(hwnd_.get(), at, row.id, request_.page_path);
+    return;
+  }
+  const char* cls = "STATIC";
+  DWORD style = 0;
+  switch (row.kind) {
+    case Kind::kLabel: style = SS_LEFT | SS_NOPREFIX; break;
+    case Kind::kCheck: cls = "BUTTON"; style = BS_AUTOCHECKBOX | WS_TABSTOP; break;
+    case Kind::kButton: cls = "BUTTON"; style = BS_PUSHBUTTON | WS_TABSTOP; break;
+    case Kind::kSlider: cls = TRACKBAR_CLASSA; style = TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | WS_TABSTOP; break;
+    case Kind::kPage: break;
+  }
+  const HWND control =
+      ::CreateWindowExA(0, cls, row.text, WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
+                        at.bottom - at.top, hwnd_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
+                        ::GetModuleHandleA(nullptr), nullptr);
+  if (!control) return;
+  ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  if (row.kind == Kind::kSlider) {
+    ::SendMessageA(control, TBM_SETRANGE, FALSE, MAKELPARAM(kIconSizeMin, kIconSizeMax));
+    ::SendMessageA(control, TBM_SETTICFREQ, 4, 0);
+    ::SendMessageA(control, TBM_SETPAGESIZE, 0, 4);
+    ::SendMessageA(control, TBM_SETLINESIZE, 0, 1);
+    // Before Load: the value the label's design text shows.
+    ::SendMessageA(control, TBM_SETPOS, TRUE, kIconSizeDefault);
+  }
+}
+
+// The dialog opens where the bar is, moved only as far as needed to lie on the bar's screen.
+void OptionsDialog::PlaceAtBar() {
+  RECT dialog{};
+  ::GetWindowRect(hwnd_.get(), &dialog);
+  const HMONITOR monitor =
+      ::MonitorFromWindow(request_.owner ? request_.owner : hwnd_.get(), MONITOR_DEFAULTTOPRIMARY);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  ::GetMonitorInfoA(monitor, &info);
+  const RECT& work = info.rcWork;
+  const int width = dialog.right - dialog.left;
+  const int height = dialog.bottom - dialog.top;
+  const int x = std::max<int>(work.left, std::min<int>(TwipsToPixelsX(std::abs(request_.left)), work.right - width));
+  const int y = std::max<int>(work.top, std::min<int>(TwipsToPixelsY(std::abs(request_.top)), work.bottom - height));
+  ::SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void OptionsDialog::Load() {
+  const OptionChoices& opening = request_.opening;
+  ::SendMessageA(Control(kOptSlider1), TBM_SETPOS, TRUE, opening.icon_size);
+  ShowSliderValue();
+  if (request_.icon) {
+    ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(request_.icon));
+    ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(request_.icon));
+  }
+  SetChecked(kOptCheckStart, opening.start_with_windows);
+  SetChecked(kOptZordercheck, opening.always_on_top);
+  SetChecked(kOptSound, opening.sound);
+}
+
+OptionChoices OptionsDialog::ReadControls() const {
+  OptionChoices choices;
+  choices.start_with_windows = Checked(kOptCheckStart);
+  choices.always_on_top = Checked(kOptZordercheck);
+  choices.sound = Checked(kOptSound);
+  choices.icon_size = static_cast<int>(::SendMessageA(Control(kOptSlider1), TBM_GETPOS, 0, 0));
+  return choices;
+}
+
+// `icons` shows the slider's value.
+void OptionsDialog::ShowSliderValue() {
+  const auto value = static_cast<long long>(::SendMessageA(Control(kOptSlider1), TBM_GETPOS, 0, 0));
+  ::SetWindowTextA(Control(kOptIcons), FormatInt(value).c_str());
+}
+
+// The page fills the dialog's width and the space below the controls; the dialog is never lower
+// than 1400 twips (a lower size snaps back, which raises this rule once more).
+void OptionsDialog::ApplyLayoutRule() {
+  if (in_layout_ || !controls_made_) return;
+  in_layout_ = true;
+  const WindowTwips dialog = GetWindowTwips(hwnd_.get());
+  const PageArea area = OptionsPageArea(dialog.width, dialog.height, BrowRow().top);
+  if (area.dialog_height != dialog.height)
+    ::SetWindowPos(hwnd_.get(), nullptr, 0, 0, TwipsToPixelsX(dialog.width), TwipsToPixelsY(area.dialog_height),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  brow_.Move(PixelRect(BrowRow().left, BrowRow().top, area.width, area.height));
+  in_layout_ = false;
+}
+
+
+void OptionsDialog::CloseWith(std::optional<OptionChoices> result) {
+  if (closed_) return;
+  result_ = result;
+  closed_ = true;
+  // Wakes the modal loop when the close came from a message sent while it was waiting.
+  ::PostMessageA(hwnd_.get(), WM_NULL, 0, 0);
+}
+
+LRESULT CALLBACK OptionsDialog::StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
+  if (m == WM_NCCREATE) {
+    auto* self = static_cast<OptionsDialog*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+    self->hwnd_.reset(w);
+    ::SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<OptionsDialog*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
+  return self ? self->WndProc(m, wp, lp) : ::DefWindowProcA(w, m, wp, lp);
+}
+
+LRESULT OptionsDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
+  const HWND w = hwnd_.get();
+  switch (m) {
+    case WM_COMMAND:
+      // Only the buttons' own clicks: Enter and Escape reach here as IDOK and IDCANCEL, which no
+      // control of this dialog has.
+      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand1) {
+        const OptionChoices chosen = ReadControls();
+        if (request_.on_ok) request_.on_ok(chosen);
+        CloseWith(chosen);
+      }
+      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand2) CloseWith(std::nullopt);
+      return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lp) == Control(kOptSlider1)) ShowSliderValue();
+      return 0;
+    case WM_SIZE:
+      if (wp != SIZE_MINIMIZED) ApplyLayoutRule();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, TwipsToPixelsY(kOptionsMinHeight));
+      return 0;
+    }
+    case DM_GETDEFID:  // asked by IsDialogMessage when Enter is pressed: no default button
+      return 0;
+    case WM_NEXTDLGCTL:  // asked by IsDialogMessage for Tab
+      return MoveDialogFocus(w, wp, lp);
+    case WM_CTLCOLORSTATIC:
+      // The labels lie on the dialog's own background.
+      if (const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp)); id == kOptLabel1 || id == kOptIcons) {
+        ::SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
+      }
+      break;
+    case WM_ACTIVATE:
+      KeepDialogFocus(w, LOWORD(wp) != WA_INACTIVE, focus_);
+      return 0;
+    case WM_CLOSE:  // the close box: nothing is stored
+      CloseWith(std::nullopt);
+      return 0;
+    case WM_NCDESTROY:
+      // The window is gone (the wrapper's own DestroyWindow, or the owner's end): no message reaches
+      // this object any more, and the modal loop ends.
+      ::SetWindowLongPtrA(w, GWLP_USERDATA, 0);
+      hwnd_.release();
+      closed_ = true;
+      return ::DefWindowProcA(w, m, wp, lp);
+    default:
+      break;
+  }
+  return ::DefWindowProcA(w, m, wp, lp);
+}
+
+}  // namespace
+
+std::optional<OptionChoices> ShowOptionsDialog(const OptionsDialogRequest& request) {
+  OptionsDialog dialog(request);
+  return dialog.ShowModal();
+}
+
+OptionChoices ReadOptions() {
+  const IniDocument settings = LoadIniFile(IniPath());
+  auto main_key = [&settings](const char* key) { return ReadIni(settings, "main", key); };
+  return OptionsOpening(main_key("IconSize"), main_key("Zorder"), main_key("Sound"), IsStartupRegistered());
+}
+
+OptionSettings ApplyOptions(const OptionChoices& choices, HWND bar) {
+  const OptionSettings settings = OptionsToStore(choices);
+  if (choices.start_with_windows)
+    RegisterStartup("");
+  else
+    UnregisterStartup();
+  // The three keys in one save; a file that cannot be read is left as it is.
+  const std::string path = IniPath();
+  if (std::optional<IniDocument> doc = TryLoadIniFile(path)) {
+    doc->Set("main", "IconSize", settings.IconSize);
+    doc->Set("main", "Zorder", settings.Zorder);
+    doc->Set("main", "Sound", settings.Sound);
+    static_cast<void>(SaveIniFile(path, *doc));  // a failed save leaves the old file whole
+  }
+  // On top at once: always on top when so chosen, else above the ordinary windows.
+  ::SetWindowPos(bar, choices.always_on_top ? HWND_TOPMOST : HWND_TOP, 1, 1, 1, 1,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return settings;
+}
+
+std::string OptionsPagePath() { return ProgramFolder() + "\\title.htm"; }
+
+}  // namespace pelmora
