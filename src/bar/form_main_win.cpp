@@ -282,7 +282,7 @@ EntryDialogRequest FormMain::DialogRequest(EntryDialogKind kind) const {
 }
 
 void FormMain::AddEntry() {
-  // 2. and 3. The file dialog; cancel changes nothing.
+  // The file dialog; cancel changes nothing.
   dl1_.DialogTitle = "Select  You Need File";
   const std::optional<std::string> chosen = dl1_.ShowOpen(hwnd_);
   if (!chosen || unloaded_) return;
@@ -290,7 +290,7 @@ void FormMain::AddEntry() {
   const int n = AppendEntry(*chosen);
   const double width_added = Width();
 
-  // 12. and 13. The New-entry dialog for entry n.
+  // The New-entry dialog for entry n.
   const std::optional<EntryDialogValues> values = ShowEntryDialog(DialogRequest(EntryDialogKind::kNewSetting));
   if (unloaded_) return;
   const bool still_last = entries_.Count() == n && tl1_.Count() == n;
@@ -313,7 +313,7 @@ void FormMain::AddEntry() {
 }
 
 int FormMain::AppendEntry(const std::string& path) {
-  // 4. to 10. Entry n, its image and its button; the tip is the button label, the section a name
+  // Entry n, its image and its button; the tip is the button label, the section a name
   // of its own.
   const int n = tl1_.Count() + 1;
   const std::shared_ptr<const CodePage> code_page = SystemCodePage();
@@ -332,7 +332,7 @@ int FormMain::AppendEntry(const std::string& path) {
     build.Finish();
   }
 
-  // 11. One row of all buttons plus the hidden button at the right end.
+  // One row of all buttons plus the hidden button at the right end.
   SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
   command1_left_ = ScaleWidth() - kCommand1Width;
   return n;

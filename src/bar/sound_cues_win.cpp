@@ -64,8 +64,10 @@ void ExtractSoundFiles() { ExtractSoundFilesTo(ProgramFolder()); }
 
 void PlaySoundCue(std::int16_t cue, double sound_on) {
   if (sound_on == 0) return;
-  // Module handle 1 and SND_ASYNC only, as the cue has always been played: without SND_FILENAME
-  // the name is tried as an alias first, and a file that cannot be played gives the default sound.
+  // SND_ASYNC alone, so that a click never waits for its sound. Without SND_FILENAME the name is
+  // tried as a sound alias first, and a cue file that cannot be played (a broken replacement)
+  // still gives the default sound instead of silence; the module handle counts only with
+  // SND_RESOURCE.
   static_cast<void>(g_play_sound(SoundFilePath(ProgramFolder(), cue).c_str(), reinterpret_cast<HMODULE>(1),
                                  SND_ASYNC));
 }

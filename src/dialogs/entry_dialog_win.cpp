@@ -280,17 +280,17 @@ void EntryDialog::CentreOverOwner() {
 }
 
 void EntryDialog::Load() {
-  // 1. The bar's icon.
+  // The bar's icon.
   if (request_.icon) {
     ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(request_.icon));
     ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(request_.icon));
   }
-  // 2. to 4. Nset95 shows the display mode in use and the registry's two switches.
+  // Nset95 shows the display mode in use and the registry's two switches.
   if (request_.kind == EntryDialogKind::kNewSetting) FillControls(NewEntryOpening());
-  // 5. Above all other windows, where it is.
+  // Above all other windows, where it is.
   const WindowTwips at = GetWindowTwips(hwnd_.get());
   ::SetWindowPos(hwnd_.get(), HWND_TOPMOST, TwipsToPixelsX(at.left), TwipsToPixelsY(at.top), 0, 0, SWP_NOSIZE);
-  // 6. The refresh rate can be chosen on the NT family only; disabled, it still shows the rate.
+  // The refresh rate can be chosen on the NT family only; disabled, it still shows the rate.
   ::EnableWindow(Control(kRefcombo), request_.nt_family ? TRUE : FALSE);
 }
 

@@ -16,7 +16,8 @@ struct DisplayModeRecord {
 };
 
 // DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY, with DM_PAPERWIDTH
-// (0x00000008) as the mode record has always carried it.
+// (0x00000008) as well: display drivers ignore a printer field, and the mode the bar hands to the
+// system keeps the same field mask as the modes it stored before.
 constexpr std::uint32_t kDisplayModeFields = 0x005C0008;
 
 // The smallest value of each number that a change takes; a smaller one leaves the base's value.

@@ -1,5 +1,6 @@
 // The core of the save routine WriteSetting (the entry table and the window state written into the
-// settings file in memory, key by key in the order the file has always received them) and the
+// settings file in memory, key by key in a fixed order, so that a save of unchanged settings gives
+// the same bytes and a file a user edits or compares keeps its layout) and the
 // reading of one entry's section.
 #pragma once
 #include <optional>

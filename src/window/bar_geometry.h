@@ -51,9 +51,9 @@ struct BarSize {
 };
 BarSize CollapsedSize(double button_width, double button_height, double label_height);
 
-// ExpandBar's steps 7 and 8: a bar whose left edge lies beyond (desktop right in pixels x tpp.x -
-// width), strictly, moves to that limit; likewise the top against the desktop's bottom. `shifted`
-// tells whether either moved.
+// How ExpandBar keeps the grown grid on the desktop: a bar whose left edge lies beyond (desktop
+// right in pixels x tpp.x - width), strictly, moves to that limit; likewise the top against the
+// desktop's bottom. `shifted` tells whether either moved.
 struct ShiftedPlace {
   double left = 0;
   double top = 0;

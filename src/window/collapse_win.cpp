@@ -39,17 +39,17 @@ void StopTimer1(BarHost& bar) { ::KillTimer(bar.hwnd(), kTimer1); }
 
 void CollapseBar(BarHost& bar) {
   const HWND w = bar.hwnd();
-  // 1. Half transparent.
+  // Half transparent.
   SetTransparency(bar, 128);
-  // 2. A minimised or maximised bar keeps its size and place.
+  // A minimised or maximised bar keeps its size and place.
   if (MinimisedOrMaximised(w)) return;
-  // 3. One button cell under the title strip.
+  // One button cell under the title strip.
   const BarSize size = CollapsedSize(bar.tl1().ButtonWidth(), bar.tl1().ButtonHeight(), bar.Label1Height());
   WindowTwips place = GetWindowTwips(w);
   place.width = size.width;
   place.height = size.height;
   SetWindowTwips(w, place);
-  // 4. Back home when the expansion had to move the bar.
+  // Back home when the expansion had to move the bar.
   BarState& state = bar.State();
   if (state.ShiftedForExpand) {
     place.left = state.HomeLeft;
@@ -58,25 +58,25 @@ void CollapseBar(BarHost& bar) {
     CheckMePos(bar);
     state.ShiftedForExpand = false;
   }
-  // 5. Above every other window, and 6. repainted.
+  // Above every other window, and repainted.
   SetStacking(w, HWND_TOPMOST);
   RepaintBar(bar);
 }
 
 void ExpandBar(BarHost& bar) {
   const HWND w = bar.hwnd();
-  // 1. Opaque.
+  // Opaque.
   SetTransparency(bar, 255);
-  // 2. A minimised or maximised bar keeps its size and place.
+  // A minimised or maximised bar keeps its size and place.
   if (MinimisedOrMaximised(w)) return;
-  // 3. Out of the topmost band, 4. the cue, 5. the grid.
+  // Out of the topmost band, the cue, the grid.
   SetStacking(w, HWND_NOTOPMOST);
   bar.PlayCue(kCueExpand);
   FitBarToButtons(bar);
-  // 6. What is queued runs now (a close among it ends the bar here).
+  // What is queued runs now (a close among it ends the bar here).
   ProcessPendingEvents();
   if (bar.Unloaded()) return;
-  // 7. and 8. The grid grows right and down; it is moved only to stay on the desktop.
+  // The grid grows right and down; it is moved only to stay on the desktop.
   RECT desktop{};
   (void)::GetWindowRect(::GetDesktopWindow(), &desktop);
   WindowTwips place = GetWindowTwips(w);

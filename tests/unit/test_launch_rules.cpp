@@ -29,7 +29,7 @@ TEST(LaunchRules, WorkingFolderIsTheRootOfThePath) {
            Case{"d:\\doc.txt", "d:\\"},
            Case{"C:", "C:"},  // shorter than three characters: whole
            Case{"", ""},
-           Case{"run.exe", "run"},  // not a full path: its first three characters, as ever
+           Case{"run.exe", "run"},  // not a full path: its first three characters, like any path
            Case{"\\\\server\\share\\tool.exe", "\\\\server\\share\\"},
            Case{"\\\\server\\share\\deep\\er\\tool.exe", "\\\\server\\share\\"},
            Case{"\\\\server\\share", "\\\\server\\share\\"},
