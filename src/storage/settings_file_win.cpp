@@ -83,9 +83,10 @@ std::optional<DWORD> TemporaryFileProcess(const std::string& name, const std::st
 // each is named after its process, so they would gather over the years. A file of a process that
 // may still be saving (another copy of the bar closing at this moment) stays.
 void RemoveLeftoverTemporaryFiles(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string ini_name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // By characters: in a double-byte code page a trail byte of a folder's name can be "\\".
+  const size_t name_at = FileNameStart(path, *SystemCodePage());
+  const std::string folder = path.substr(0, name_at);
+  const std::string ini_name = path.substr(name_at);
   WIN32_FIND_DATAA found{};
   const UniqueFindHandle search(::FindFirstFileA((path + ".*.tmp").c_str(), &found));
   if (!search.valid()) return;
@@ -101,9 +102,10 @@ void RemoveLeftoverTemporaryFiles(const std::string& path) {
 
 std::string IniPath() {
   const std::string module = ProgramPath();
-  const size_t slash = module.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string(".") : module.substr(0, slash);
-  std::string name = slash == std::string::npos ? module : module.substr(slash + 1);
+  // By characters: in a double-byte code page a trail byte of a folder's name can be "\\".
+  const size_t name_at = FileNameStart(module, *SystemCodePage());
+  const std::string folder = name_at == 0 ? std::string(".") : module.substr(0, name_at - 1);
+  std::string name = module.substr(name_at);
   if (const size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
   return folder + "\\" + name + ".ini";
 }
