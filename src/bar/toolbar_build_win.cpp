@@ -29,12 +29,12 @@ ToolbarBuild::~ToolbarBuild() {
 }
 
 void ToolbarBuild::Reset(int image_size) {
-  if (!redraw_off_) {
-    ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, FALSE, 0);
-    redraw_off_ = true;
-  }
+  ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, FALSE, 0);
   tl1_.SetImageList(nullptr);
   tl1_.Clear();
+  // Clearing a toolbar of many buttons makes the control anew, which draws again: off once more.
+  ::SendMessageA(tl1_.Handle(), WM_SETREDRAW, FALSE, 0);
+  redraw_off_ = true;
   images_.Clear();
   images_.SetImageHeight(image_size);
   images_.SetImageWidth(image_size);

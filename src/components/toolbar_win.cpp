@@ -117,8 +117,39 @@ bool Toolbar::AddButtons(const std::vector<NewButton>& buttons) {
 
 void Toolbar::Clear() {
   const int n = static_cast<int>(::SendMessageA(hwnd_, TB_BUTTONCOUNT, 0, 0));
+  if (n > kRemakeAbove && Remake()) {
+    buttons_.clear();
+    return;
+  }
   for (int i = n - 1; i >= 0; --i) ::SendMessageA(hwnd_, TB_DELETEBUTTON, i, 0);
   buttons_.clear();
+}
+
+// The control made anew with no buttons: same parent, id, place, visibility and stacking among
+// its siblings, with its styles, tips window and events set up again by Create. Gives false (and
+// keeps the old control) when the new one cannot be made.
+bool Toolbar::Remake() {
+  const HWND old = hwnd_;
+  const HWND parent = ::GetParent(old);
+  const int control_id = ::GetDlgCtrlID(old);
+  RECT place{};
+  ::GetWindowRect(old, &place);
+  ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&place), 2);
+  const bool visible = (::GetWindowLongA(old, GWL_STYLE) & WS_VISIBLE) != 0;
+  // The sibling above which the old control lies (nullptr: it is the topmost child).
+  const HWND above = ::GetWindow(old, GW_HWNDPREV);
+  if (!Create(parent, control_id)) {
+    hwnd_ = old;
+    return false;
+  }
+  const HWND made = hwnd_;
+  ::SetWindowPos(made, above ? above : HWND_TOP, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOACTIVATE | (visible ? 0 : SWP_HIDEWINDOW));
+  // The old control goes last; its subclass no longer points at this wrapper's window.
+  ::RemoveWindowSubclass(old, SubclassProc, kSubclassId);
+  ::DestroyWindow(old);
+  hwnd_ = made;
+  return true;
 }
 
 void Toolbar::RemoveLast() {

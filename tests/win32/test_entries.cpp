@@ -664,6 +664,57 @@ TEST_F(EntriesTest, DeletingTheOnlyAddedEntryLeavesTheFixedButton) {
   EXPECT_EQ(LookOf(bar), ExpectedLook(1, {}, width));
 }
 
+// A bar of more buttons than a clear deletes one by one gets a new toolbar control on a rebuild:
+// it must be the old one again in all but its handle (place, id, drop target, one tips window,
+// the tips, and the events that expand the bar), and the old one must be gone.
+TEST_F(EntriesTest, ARebuildOfManyButtonsMakesTheToolbarAnewWithEverythingItHad) {
+  std::string ini = "[main]\r\nentry=13\r\n";
+  for (int i = 2; i <= 13; ++i) ini += std::to_string(i) + "=e" + std::to_string(i) + "\r\n";
+  for (int i = 2; i <= 13; ++i) ini += "[e" + std::to_string(i) + "]\r\nSrcpath=" + kNotepad + "\r\n";
+  FormMain& bar = Start(ini);
+  auto tips_windows = [] {
+    int n = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM lp) -> BOOL {
+          if (ClassOf(w) == TOOLTIPS_CLASSA) ++*reinterpret_cast<int*>(lp);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+  };
+  const HWND old = bar.tl1().Handle();
+  const RECT old_place = WindowRect(old);
+  const int old_id = ::GetDlgCtrlID(old);
+  const int tips_before = tips_windows();
+  ASSERT_GT(bar.tl1().Count(), Toolbar::kRemakeAbove);
+
+  bar.State().MenuButtonIndex = 5;
+  bar.DeleteEntry();
+
+  const HWND made = bar.tl1().Handle();
+  ASSERT_NE(made, old);
+  EXPECT_FALSE(::IsWindow(old));
+  EXPECT_EQ(::GetParent(made), bar.hwnd());
+  EXPECT_EQ(::GetDlgCtrlID(made), old_id);
+  EXPECT_TRUE(::IsWindowVisible(made));
+  const RECT place = WindowRect(made);
+  EXPECT_EQ(place.left, old_place.left);
+  EXPECT_EQ(place.top, old_place.top);
+  EXPECT_TRUE(::GetWindowLongA(made, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  EXPECT_EQ(tips_windows(), tips_before);
+  std::vector<std::string> tips(12, "notepad.exe");
+  tips[0] = "Return Dfault";
+  EXPECT_EQ(test::ControlTips(made), tips);
+  EXPECT_EQ(::SendMessageA(made, TB_BUTTONCOUNT, 0, 0), 12);
+
+  // The toolbar's own events reach the bar: the pointer on it expands the collapsed bar.
+  CollapseBar(bar);
+  ASSERT_FALSE(bar.BarExpanded());
+  ::SendMessageA(made, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(bar.BarExpanded());
+}
+
 // "DEL" on "Return Dfault" or beyond the last button changes nothing.
 TEST_F(EntriesTest, OnlyEntriesCanBeRemoved) {
   FormMain& bar = Start(FourButtons(File("VeryLongProgramName.exe")));
