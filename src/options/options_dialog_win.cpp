@@ -230,7 +230,6 @@ void OptionsDialog::ApplyLayoutRule() {
   in_layout_ = false;
 }
 
-
 void OptionsDialog::CloseWith(std::optional<OptionChoices> result) {
   if (closed_) return;
   result_ = result;

@@ -113,7 +113,8 @@ testing::AssertionResult SetComboText(const std::string& caption, int combo, con
   DialogView v;
   if (auto r = WaitForEntryDialog(caption, &v); !r) return r;
   const DialogControl* field = EditOf(v, combo);
-  if (field == nullptr) return testing::AssertionFailure() << "no edit field in combo box " << combo << ": " << v.Describe();
+  if (field == nullptr)
+    return testing::AssertionFailure() << "no edit field in combo box " << combo << ": " << v.Describe();
   if (auto r = TypeInto(kEntryDialogClass, caption, *field, text); !r) return r;
   return WaitForDialog(kEntryDialogClass, caption, Millis(5000), &v,
                        [&](const DialogView& now) { return TextOf(now, combo) == text; });

@@ -108,7 +108,8 @@ class ModalDriver {
         ::GetCurrentThreadId(),
         [](HWND w, LPARAM) -> BOOL {
           const std::string cls = ClassOf(w);
-          if (cls == "#32770" || cls == kEntryDialogClass || cls == kOptionsDialogClass) ::PostMessageA(w, WM_CLOSE, 0, 0);
+          if (cls == "#32770" || cls == kEntryDialogClass || cls == kOptionsDialogClass)
+            ::PostMessageA(w, WM_CLOSE, 0, 0);
           return TRUE;
         },
         0);
