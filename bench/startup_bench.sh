@@ -32,32 +32,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 win=${1:-$root/${PELMORA_BUILD_ROOT:-build}/win}
 win=$(cd "$win" 2>/dev/null && pwd) || { echo "no Windows build folder: ${1:-}" >&2; exit 2; }
 runs=${2:-7}
-bar_exe=$win/pelmora.exe
-min_exe=$win/bench/bench_win_minimal_window.exe
-for f in "$bar_exe" "$min_exe"; do
-  [ -f "$f" ] || { echo "missing $f: build the targets pelmora and bench_win_minimal_window" >&2; exit 2; }
-done
-for tool in wine xdotool; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
-done
-
-pelmora_start_xvfb || exit 2
-pelmora_wine_env "${PELMORA_WINEPREFIX:-$win/wineprefix}"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-startup-bench-XXXXXX")
-running_pid=""
-cleanup() {
-  if [ -n "$running_pid" ] && kill -0 "$running_pid" 2>/dev/null; then
-    kill -9 "$running_pid" 2>/dev/null
-    wait "$running_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-  if [ -n "${PELMORA_XVFB_PID:-}" ]; then
-    wineserver -k 2>/dev/null
-    pelmora_stop_xvfb
-  fi
-}
-trap cleanup EXIT
+pelmora_bench_session startup-bench "$win"
 
 # The bar's folder and its settings file: 100 entries of real programs, 32-pixel images.
 entries=${PELMORA_BENCH_ENTRIES:-100}

@@ -60,44 +60,13 @@ idle_s=${PELMORA_BENCH_IDLE_SECONDS:-30}
 rounds=${PELMORA_BENCH_IDLE_ROUNDS:-3}
 entries=${PELMORA_BENCH_ENTRIES:-20}
 settle_s=3
-bar_exe=$win/pelmora.exe
-min_exe=$win/bench/bench_win_minimal_window.exe
-for f in "$bar_exe" "$min_exe"; do
-  [ -f "$f" ] || { echo "missing $f: build the targets pelmora and bench_win_minimal_window" >&2; exit 2; }
-done
-
-# The probe's build needs the Xlib headers; the rest comes with the test dependencies.
-if [ ! -e /usr/include/X11/Xlib.h ] || ! command -v cc >/dev/null; then
-  need=()
-  [ -e /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
-  command -v cc >/dev/null || need+=(gcc)
-  echo "Installing: ${need[*]}"
-  sudo=""
-  [ "$(id -u)" = 0 ] || sudo=sudo
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
-for tool in wine xdotool cc; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
-done
-
-pelmora_start_xvfb || exit 2
-pelmora_wine_env "${PELMORA_WINEPREFIX:-$win/wineprefix}"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-window-bench-XXXXXX")
-running_pid=""
-cleanup() {
-  if [ -n "$running_pid" ] && kill -0 "$running_pid" 2>/dev/null; then
-    kill -9 "$running_pid" 2>/dev/null
-    wait "$running_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-  if [ -n "${PELMORA_XVFB_PID:-}" ]; then
-    wineserver -k 2>/dev/null
-    pelmora_stop_xvfb
-  fi
-}
-trap cleanup EXIT
+# The probe's build needs the Xlib headers and a C compiler; the rest comes with the test
+# dependencies.
+need=()
+[ -e /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
+command -v cc >/dev/null || need+=(gcc)
+if [ ${#need[@]} -gt 0 ]; then pelmora_apt_install "${need[@]}" || exit 2; fi
+pelmora_bench_session window-bench "$win"
 
 probe=$work/x11_configure_probe
 cc -O2 -o "$probe" "$root/bench/x11_configure_probe.c" -lX11 || { echo "cannot build the X11 probe" >&2; exit 2; }

@@ -153,3 +153,37 @@ pelmora_wine_env() {
     touch "$WINEPREFIX/.pelmora-ready"
   ) 9>"$WINEPREFIX.lock"
 }
+
+# pelmora_bench_session NAME WIN: what both timed benchmarks set up before they measure: the two
+# programs they compare (pelmora.exe and the minimal window of the Windows build WIN), wine and
+# xdotool, a display, the Wine environment, and a scratch folder in $work. Sets $bar_exe and
+# $min_exe; a program the benchmark starts goes in $running_pid, which the exit's clean-up kills,
+# with the folder and the display and Wine server it started.
+pelmora_bench_session() {
+  bar_exe=$2/pelmora.exe
+  min_exe=$2/bench/bench_win_minimal_window.exe
+  local f tool
+  for f in "$bar_exe" "$min_exe"; do
+    [ -f "$f" ] || { echo "missing $f: build the targets pelmora and bench_win_minimal_window" >&2; exit 2; }
+  done
+  for tool in wine xdotool; do
+    command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 2; }
+  done
+  pelmora_start_xvfb || exit 2
+  pelmora_wine_env "${PELMORA_WINEPREFIX:-$2/wineprefix}"
+  work=$(mktemp -d "${TMPDIR:-/tmp}/pelmora-$1-XXXXXX")
+  running_pid=""
+  trap pelmora_bench_cleanup EXIT
+}
+
+pelmora_bench_cleanup() {
+  if [ -n "$running_pid" ] && kill -0 "$running_pid" 2>/dev/null; then
+    kill -9 "$running_pid" 2>/dev/null
+    wait "$running_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+  if [ -n "${PELMORA_XVFB_PID:-}" ]; then
+    wineserver -k 2>/dev/null
+    pelmora_stop_xvfb
+  fi
+}

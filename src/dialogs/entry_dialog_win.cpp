@@ -1,11 +1,8 @@
 // The entry dialogs' window: one class for Nset95 and FormCustom, built from one control table.
 //
-// The window and its controls are made with CreateWindowEx rather than from a dialog template:
-// a template places controls in dialog units, which follow the dialog's font, while the dialogs'
-// places are in twips, which follow the screen's pixels per inch. Each place is converted to
-// pixels when the control is made. The dialog runs its own modal loop, and IsDialogMessage gives
-// it the keyboard of a dialog: Tab, the arrow keys in the option group, Enter for the default
-// button, Escape.
+// A DialogWindow: each place in twips is converted to pixels when the control is made, and the
+// modal loop gives it the keyboard of a dialog: Tab, the arrow keys in the option group, Enter for
+// the default button, Escape.
 #include "dialogs/entry_dialog_win.h"
 
 #include <array>
@@ -13,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "components/dialog_window_win.h"
 #include "launch/display_settings_win.h"
 #include "platform/handles_win.h"
-#include "platform/modal_window_win.h"
 #include "platform/twips_win.h"
 #include "platform/window_bounds_win.h"
 #include "storage/registry_win.h"
@@ -145,12 +142,10 @@ DialogPixelRect RectOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom
 // ---------------------------------------------------------------------------------------------
 // The dialog
 
-class EntryDialog {
+class EntryDialog final : public DialogWindow {
  public:
   explicit EntryDialog(const EntryDialogRequest& request)
       : request_(request), layout_(LayoutOf(request.kind)) {}
-  EntryDialog(const EntryDialog&) = delete;
-  EntryDialog& operator=(const EntryDialog&) = delete;
 
   std::optional<EntryDialogValues> ShowModal();
 
@@ -165,25 +160,12 @@ class EntryDialog {
   EntryDialogState ReadControls() const;
   void Command3Click();
   void Command1Click();
-  void CloseWith(std::optional<EntryDialogValues> result);
 
-  HWND Control(EntryDialogControl id) const { return ::GetDlgItem(hwnd_.get(), id); }
-  bool Checked(EntryDialogControl id) const {
-    return ::SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }
-  void SetChecked(EntryDialogControl id, bool on) const {
-    ::SendMessageA(Control(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-
-  static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
-  LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept;
+  LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept override;
   void OnCommand(int id, int code);
 
   const EntryDialogRequest& request_;
   const DialogLayout& layout_;
-  UniqueWindow hwnd_;  // set while the window is made (WM_NCCREATE)
-  HWND focus_ = nullptr;  // the control that had the focus when the dialog was last deactivated
-  bool closed_ = false;
   std::optional<EntryDialogValues> result_;
 };
 
@@ -195,34 +177,18 @@ std::optional<EntryDialogValues> EntryDialog::ShowModal() {
   if (request_.kind == EntryDialogKind::kCustomize) FillControls(CustomizeDialogOpening(request_.entry));
 
   // Modal: the bar takes no input until the dialog is closed.
-  const bool disabled_owner = request_.owner && !::EnableWindow(request_.owner, FALSE);
-  ::ShowWindow(hwnd_.get(), SW_SHOW);
-  RunModalLoop(hwnd_.get(), closed_);
-  // The owner is enabled again before the dialog goes, so that Windows gives it the activation.
-  if (disabled_owner) ::EnableWindow(request_.owner, TRUE);
-  hwnd_.reset();
+  RunModal(request_.owner);
   return result_;
 }
 
 bool EntryDialog::CreateWindowAndControls() {
-  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = StaticWndProc;
-  wc.hInstance = instance;
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kEntryDialogClass;
-  ::RegisterClassExA(&wc);  // fails harmlessly when an earlier dialog of this process registered it
-
   // The outer size that gives the layout's client area.
   RECT outer{0, 0, TwipsToPixelsX(layout_.client_width), TwipsToPixelsY(layout_.client_height)};
   ::AdjustWindowRectEx(&outer, layout_.style, FALSE, 0);
   const std::string caption =
       request_.kind == EntryDialogKind::kCustomize && !request_.caption.empty() ? request_.caption : layout_.caption;
-  // hwnd_ takes the window in WM_NCCREATE, before the call returns.
-  if (!::CreateWindowExA(0, kEntryDialogClass, caption.c_str(), layout_.style, 0, 0, outer.right - outer.left,
-                         outer.bottom - outer.top, request_.owner, nullptr, instance, this))
+  if (!MakeWindow(kEntryDialogClass, caption.c_str(), layout_.style, outer.right - outer.left,
+                  outer.bottom - outer.top, request_.owner))
     return false;
 
   for (const ControlRow& row : kControls) CreateControl(row);
@@ -242,7 +208,7 @@ void EntryDialog::CreateControl(const ControlRow& row) {
   const int window_height = row.kind == Kind::kCombo ? TwipsToPixelsY(at.height * kDroppedListRows) : height;
   const HWND control = ::CreateWindowExA(
       0, cls.name, row.text, WS_CHILD | WS_VISIBLE | cls.style | row.style, TwipsToPixelsX(at.left),
-      TwipsToPixelsY(at.top), TwipsToPixelsX(at.width), window_height, hwnd_.get(),
+      TwipsToPixelsY(at.top), TwipsToPixelsX(at.width), window_height, hwnd(),
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), ::GetModuleHandleA(nullptr), nullptr);
   if (!control) return;
   ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
@@ -266,9 +232,9 @@ void EntryDialog::CreateControl(const ControlRow& row) {
 
 void EntryDialog::CentreOverOwner() {
   RECT dialog{};
-  ::GetWindowRect(hwnd_.get(), &dialog);
+  ::GetWindowRect(hwnd(), &dialog);
   const HMONITOR monitor =
-      ::MonitorFromWindow(request_.owner ? request_.owner : hwnd_.get(), MONITOR_DEFAULTTOPRIMARY);
+      ::MonitorFromWindow(request_.owner ? request_.owner : hwnd(), MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   ::GetMonitorInfoA(monitor, &info);
@@ -276,20 +242,20 @@ void EntryDialog::CentreOverOwner() {
   if (request_.owner) ::GetWindowRect(request_.owner, &owner);
   const DialogPixelPoint at =
       CenteredOver(RectOf(owner), dialog.right - dialog.left, dialog.bottom - dialog.top, RectOf(info.rcWork));
-  ::SetWindowPos(hwnd_.get(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(hwnd(), nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void EntryDialog::Load() {
   // The bar's icon.
   if (request_.icon) {
-    ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(request_.icon));
-    ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(request_.icon));
+    ::SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(request_.icon));
+    ::SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(request_.icon));
   }
   // Nset95 shows the display mode in use and the registry's two switches.
   if (request_.kind == EntryDialogKind::kNewSetting) FillControls(NewEntryOpening());
   // Above all other windows, where it is.
-  const WindowTwips at = GetWindowTwips(hwnd_.get());
-  ::SetWindowPos(hwnd_.get(), HWND_TOPMOST, TwipsToPixelsX(at.left), TwipsToPixelsY(at.top), 0, 0, SWP_NOSIZE);
+  const WindowTwips at = GetWindowTwips(hwnd());
+  ::SetWindowPos(hwnd(), HWND_TOPMOST, TwipsToPixelsX(at.left), TwipsToPixelsY(at.top), 0, 0, SWP_NOSIZE);
   // The refresh rate can be chosen on the NT family only; disabled, it still shows the rate.
   ::EnableWindow(Control(kRefcombo), request_.nt_family ? TRUE : FALSE);
 }
@@ -355,67 +321,32 @@ void EntryDialog::Command3Click() {
 void EntryDialog::Command1Click() {
   const EntryDialogState state = ReadControls();
   const std::vector<std::string> failed = CheckEntryValues(state, request_.nt_family);
-  for (const std::string& message : failed) ::MessageBoxA(hwnd_.get(), message.c_str(), kMessageTitle, MB_OK);
+  for (const std::string& message : failed) ::MessageBoxA(hwnd(), message.c_str(), kMessageTitle, MB_OK);
   if (!failed.empty()) return;
-  CloseWith(StoredValues(state, request_.entry));
-}
-
-void EntryDialog::CloseWith(std::optional<EntryDialogValues> result) {
-  if (closed_) return;
-  result_ = result;
-  closed_ = true;
-  // Wakes the modal loop when the close came from a message sent while it was waiting.
-  ::PostMessageA(hwnd_.get(), WM_NULL, 0, 0);
+  const EntryDialogValues stored = StoredValues(state, request_.entry);
+  if (Close()) result_ = stored;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Window procedure
 
-LRESULT CALLBACK EntryDialog::StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
-  if (m == WM_NCCREATE) {
-    auto* self = static_cast<EntryDialog*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    self->hwnd_.reset(w);
-    ::SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<EntryDialog*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
-  return self ? self->WndProc(m, wp, lp) : ::DefWindowProcA(w, m, wp, lp);
-}
-
 LRESULT EntryDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
-  const HWND w = hwnd_.get();
   switch (m) {
     case WM_COMMAND:
       OnCommand(LOWORD(wp), HIWORD(wp));
       return 0;
     case DM_GETDEFID:  // asked by IsDialogMessage when Enter is pressed
       return MAKELRESULT(kCommand1, DC_HASDEFID);
-    case WM_NEXTDLGCTL:  // asked by IsDialogMessage for Tab and the arrow keys
-      return MoveDialogFocus(w, wp, lp);
     case WM_CTLCOLORSTATIC:
       // The labels are transparent: their text lies on the dialog's own background.
       if (const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp));
-          id == kLabel1_2 || id == kLabel1_4 || id == kLabel1_1) {
-        ::SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-      }
+          id == kLabel1_2 || id == kLabel1_4 || id == kLabel1_1)
+        return TransparentLabel(wp);
       break;
-    case WM_ACTIVATE:
-      KeepDialogFocus(w, LOWORD(wp) != WA_INACTIVE, focus_);
-      return 0;
-    case WM_CLOSE:  // the close box: nothing is stored
-      CloseWith(std::nullopt);
-      return 0;
-    case WM_NCDESTROY:
-      // The window is gone (the wrapper's own DestroyWindow, or the owner's end): no message reaches
-      // this object any more, and the modal loop ends.
-      ::SetWindowLongPtrA(w, GWLP_USERDATA, 0);
-      hwnd_.release();
-      closed_ = true;
-      return ::DefWindowProcA(w, m, wp, lp);
     default:
       break;
   }
-  return ::DefWindowProcA(w, m, wp, lp);
+  return DialogWindow::WndProc(m, wp, lp);
 }
 
 void EntryDialog::OnCommand(int id, int code) {
@@ -428,15 +359,13 @@ void EntryDialog::OnCommand(int id, int code) {
       Command3Click();
       break;
     case IDCANCEL:  // Escape
-      CloseWith(std::nullopt);
+      Close();
       break;
     default:
       break;
   }
 }
 
-// As a dialog does, the focus goes back to the control that had it when the dialog is activated
-// again (after a message box, or after another window); the first time, to the first tab stop.
 }  // namespace
 
 std::optional<EntryDialogValues> ShowEntryDialog(const EntryDialogRequest& request) {

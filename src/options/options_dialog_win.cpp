@@ -1,16 +1,15 @@
-// The options dialog's window, built from one control table like the entry dialogs: places in
-// twips, converted to pixels when each control is made, and a modal loop of its own in which
-// IsDialogMessage gives the dialog its keyboard (Tab between the controls).
+// The options dialog's window, a DialogWindow built from one control table like the entry dialogs:
+// places in twips, converted to pixels when each control is made.
 #include "options/options_dialog_win.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 
+#include "components/dialog_window_win.h"
 #include "options/page_view_win.h"
 #include "options/startup_win.h"
 #include "platform/handles_win.h"
-#include "platform/modal_window_win.h"
 #include "platform/program_folder_win.h"
 #include "platform/twips_win.h"
 #include "platform/window_bounds_win.h"
@@ -63,11 +62,9 @@ RECT PixelRect(double left, double top, double width, double height) {
   return RECT{x, y, x + TwipsToPixelsX(width), y + TwipsToPixelsY(height)};
 }
 
-class OptionsDialog {
+class OptionsDialog final : public DialogWindow {
  public:
   explicit OptionsDialog(const OptionsDialogRequest& request) : request_(request) {}
-  OptionsDialog(const OptionsDialog&) = delete;
-  OptionsDialog& operator=(const OptionsDialog&) = delete;
 
   std::optional<OptionChoices> ShowModal();
 
@@ -79,24 +76,12 @@ class OptionsDialog {
   OptionChoices ReadControls() const;
   void ShowSliderValue();
   void ApplyLayoutRule();
-  void CloseWith(std::optional<OptionChoices> result);
+  void OkClick();
 
-  HWND Control(OptionsDialogControl id) const { return ::GetDlgItem(hwnd_.get(), id); }
-  bool Checked(OptionsDialogControl id) const {
-    return ::SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }
-  void SetChecked(OptionsDialogControl id, bool on) const {
-    ::SendMessageA(Control(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-
-  static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
-  LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept;
+  LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept override;
 
   const OptionsDialogRequest& request_;
-  UniqueWindow hwnd_;  // set while the window is made (WM_NCCREATE)
   PageView brow_;
-  HWND focus_ = nullptr;  // the control that had the focus when the dialog was last deactivated
-  bool closed_ = false;
   bool in_layout_ = false;
   bool controls_made_ = false;  // WM_SIZE comes while the window is made, before its controls
   std::optional<OptionChoices> result_;
@@ -106,34 +91,18 @@ std::optional<OptionChoices> OptionsDialog::ShowModal() {
   if (!CreateWindowAndControls()) return std::nullopt;
   PlaceAtBar();
   Load();
-  const bool disabled_owner = request_.owner && !::EnableWindow(request_.owner, FALSE);
-  ::ShowWindow(hwnd_.get(), SW_SHOW);
   ApplyLayoutRule();
-  RunModalLoop(hwnd_.get(), closed_);
-  // The owner is enabled again before the dialog goes, so that Windows gives it the activation.
-  if (disabled_owner) ::EnableWindow(request_.owner, TRUE);
-  hwnd_.reset();  // the page's windows go with the dialog
+  RunModal(request_.owner);  // the page's windows go with the dialog
   return result_;
 }
 
 bool OptionsDialog::CreateWindowAndControls() {
-  const HINSTANCE instance = ::GetModuleHandleA(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};  // the slider's class
   ::InitCommonControlsEx(&controls);
-  WNDCLASSEXA wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = StaticWndProc;
-  wc.hInstance = instance;
-  wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kOptionsDialogClass;
-  ::RegisterClassExA(&wc);  // fails harmlessly when an earlier dialog of this process registered it
-
   RECT outer{0, 0, TwipsToPixelsX(kClientWidth), 0};
   ::AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  // Not in the taskbar: an owned window without WS_EX_APPWINDOW.
-  if (!::CreateWindowExA(0, kOptionsDialogClass, kCaption, kStyle, 0, 0, outer.right - outer.left,
-                         TwipsToPixelsY(kDesignHeight), request_.owner, nullptr, instance, this))
+  if (!MakeWindow(kOptionsDialogClass, kCaption, kStyle, outer.right - outer.left, TwipsToPixelsY(kDesignHeight),
+                  request_.owner))
     return false;
   for (const ControlRow& row : kControls) CreateControl(row);
   controls_made_ = true;
@@ -143,7 +112,7 @@ bool OptionsDialog::CreateWindowAndControls() {
 void OptionsDialog::CreateControl(const ControlRow& row) {
   const RECT at = PixelRect(row.left, row.top, row.width, row.height);
   if (row.kind == Kind::kPage) {
-    brow_.Create(hwnd_.get(), at, row.id, request_.page_path);
+    brow_.Create(hwnd(), at, row.id, request_.page_path);
     return;
   }
   const char* cls = "STATIC";
@@ -157,7 +126,7 @@ void OptionsDialog::CreateControl(const ControlRow& row) {
   }
   const HWND control =
       ::CreateWindowExA(0, cls, row.text, WS_CHILD | WS_VISIBLE | style, at.left, at.top, at.right - at.left,
-                        at.bottom - at.top, hwnd_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
+                        at.bottom - at.top, hwnd(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)),
                         ::GetModuleHandleA(nullptr), nullptr);
   if (!control) return;
   ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
@@ -174,9 +143,9 @@ void OptionsDialog::CreateControl(const ControlRow& row) {
 // The dialog opens where the bar is, moved only as far as needed to lie on the bar's screen.
 void OptionsDialog::PlaceAtBar() {
   RECT dialog{};
-  ::GetWindowRect(hwnd_.get(), &dialog);
+  ::GetWindowRect(hwnd(), &dialog);
   const HMONITOR monitor =
-      ::MonitorFromWindow(request_.owner ? request_.owner : hwnd_.get(), MONITOR_DEFAULTTOPRIMARY);
+      ::MonitorFromWindow(request_.owner ? request_.owner : hwnd(), MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   ::GetMonitorInfoA(monitor, &info);
@@ -185,7 +154,7 @@ void OptionsDialog::PlaceAtBar() {
   const int height = dialog.bottom - dialog.top;
   const int x = std::max<int>(work.left, std::min<int>(TwipsToPixelsX(std::abs(request_.left)), work.right - width));
   const int y = std::max<int>(work.top, std::min<int>(TwipsToPixelsY(std::abs(request_.top)), work.bottom - height));
-  ::SetWindowPos(hwnd_.get(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void OptionsDialog::Load() {
@@ -193,8 +162,8 @@ void OptionsDialog::Load() {
   ::SendMessageA(Control(kOptSlider1), TBM_SETPOS, TRUE, opening.icon_size);
   ShowSliderValue();
   if (request_.icon) {
-    ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(request_.icon));
-    ::SendMessageA(hwnd_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(request_.icon));
+    ::SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(request_.icon));
+    ::SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(request_.icon));
   }
   SetChecked(kOptCheckStart, opening.start_with_windows);
   SetChecked(kOptZordercheck, opening.always_on_top);
@@ -221,45 +190,29 @@ void OptionsDialog::ShowSliderValue() {
 void OptionsDialog::ApplyLayoutRule() {
   if (in_layout_ || !controls_made_) return;
   in_layout_ = true;
-  const WindowTwips dialog = GetWindowTwips(hwnd_.get());
+  const WindowTwips dialog = GetWindowTwips(hwnd());
   const PageArea area = OptionsPageArea(dialog.width, dialog.height, BrowRow().top);
   if (area.dialog_height != dialog.height)
-    ::SetWindowPos(hwnd_.get(), nullptr, 0, 0, TwipsToPixelsX(dialog.width), TwipsToPixelsY(area.dialog_height),
+    ::SetWindowPos(hwnd(), nullptr, 0, 0, TwipsToPixelsX(dialog.width), TwipsToPixelsY(area.dialog_height),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   brow_.Move(PixelRect(BrowRow().left, BrowRow().top, area.width, area.height));
   in_layout_ = false;
 }
 
-void OptionsDialog::CloseWith(std::optional<OptionChoices> result) {
-  if (closed_) return;
-  result_ = result;
-  closed_ = true;
-  // Wakes the modal loop when the close came from a message sent while it was waiting.
-  ::PostMessageA(hwnd_.get(), WM_NULL, 0, 0);
-}
-
-LRESULT CALLBACK OptionsDialog::StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept {
-  if (m == WM_NCCREATE) {
-    auto* self = static_cast<OptionsDialog*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-    self->hwnd_.reset(w);
-    ::SetWindowLongPtrA(w, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<OptionsDialog*>(::GetWindowLongPtrA(w, GWLP_USERDATA));
-  return self ? self->WndProc(m, wp, lp) : ::DefWindowProcA(w, m, wp, lp);
+// "OK": the bar stores and shows the choices while the dialog is still open, then it goes.
+void OptionsDialog::OkClick() {
+  const OptionChoices chosen = ReadControls();
+  if (request_.on_ok) request_.on_ok(chosen);
+  if (Close()) result_ = chosen;
 }
 
 LRESULT OptionsDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
-  const HWND w = hwnd_.get();
   switch (m) {
     case WM_COMMAND:
       // Only the buttons' own clicks: Enter and Escape reach here as IDOK and IDCANCEL, which no
-      // control of this dialog has.
-      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand1) {
-        const OptionChoices chosen = ReadControls();
-        if (request_.on_ok) request_.on_ok(chosen);
-        CloseWith(chosen);
-      }
-      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand2) CloseWith(std::nullopt);
+      // control of this dialog has (and DM_GETDEFID names no default button).
+      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand1) OkClick();
+      if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand2) Close();
       return 0;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lp) == Control(kOptSlider1)) ShowSliderValue();
@@ -272,34 +225,15 @@ LRESULT OptionsDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, TwipsToPixelsY(kOptionsMinHeight));
       return 0;
     }
-    case DM_GETDEFID:  // asked by IsDialogMessage when Enter is pressed: no default button
-      return 0;
-    case WM_NEXTDLGCTL:  // asked by IsDialogMessage for Tab
-      return MoveDialogFocus(w, wp, lp);
     case WM_CTLCOLORSTATIC:
       // The labels lie on the dialog's own background.
-      if (const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp)); id == kOptLabel1 || id == kOptIcons) {
-        ::SetBkMode(reinterpret_cast<HDC>(wp), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
-      }
+      if (const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp)); id == kOptLabel1 || id == kOptIcons)
+        return TransparentLabel(wp);
       break;
-    case WM_ACTIVATE:
-      KeepDialogFocus(w, LOWORD(wp) != WA_INACTIVE, focus_);
-      return 0;
-    case WM_CLOSE:  // the close box: nothing is stored
-      CloseWith(std::nullopt);
-      return 0;
-    case WM_NCDESTROY:
-      // The window is gone (the wrapper's own DestroyWindow, or the owner's end): no message reaches
-      // this object any more, and the modal loop ends.
-      ::SetWindowLongPtrA(w, GWLP_USERDATA, 0);
-      hwnd_.release();
-      closed_ = true;
-      return ::DefWindowProcA(w, m, wp, lp);
     default:
       break;
   }
-  return ::DefWindowProcA(w, m, wp, lp);
+  return DialogWindow::WndProc(m, wp, lp);
 }
 
 }  // namespace

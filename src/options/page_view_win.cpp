@@ -139,15 +139,49 @@ ComRef<T> Query(IUnknown* from, REFIID iid) {
   return to;
 }
 
+// OLE's functions, loaded the first time a page view tries the browser rather than at start-up:
+// the program links no OLE library, so a run that never opens the options dialog loads none (under
+// Wine that saves several megabytes and some start-up time).
+struct OleLibraries {
+  decltype(&::OleInitialize) initialize = nullptr;
+  decltype(&::OleUninitialize) uninitialize = nullptr;
+  decltype(&::SysFreeString) free_string = nullptr;
+  decltype(&::SysStringLen) string_length = nullptr;
+  bool ready() const { return initialize && uninitialize && free_string && string_length; }
+};
+
+template <typename F>
+F ProcOf(HMODULE module, const char* name) {
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
+}
+
+// Loaded once and kept for the rest of the run (COM objects live in them).
+const OleLibraries& Ole() {
+  static const OleLibraries libraries = [] {
+    OleLibraries l;
+    const HMODULE ole32 = ::LoadLibraryA("ole32.dll");
+    const HMODULE oleaut32 = ::LoadLibraryA("oleaut32.dll");
+    l.initialize = ProcOf<decltype(l.initialize)>(ole32, "OleInitialize");
+    l.uninitialize = ProcOf<decltype(l.uninitialize)>(ole32, "OleUninitialize");
+    l.free_string = ProcOf<decltype(l.free_string)>(oleaut32, "SysFreeString");
+    l.string_length = ProcOf<decltype(l.string_length)>(oleaut32, "SysStringLen");
+    return l;
+  }();
+  return libraries;
+}
+
+// A string the browser hands over; only a browser, and so OLE, can have made one.
 class Bstr {
  public:
   Bstr() = default;
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { ::SysFreeString(b_); }
+  ~Bstr() {
+    if (b_) Ole().free_string(b_);
+  }
   BSTR* put() { return &b_; }
   std::wstring_view view() const {
-    return b_ ? std::wstring_view(b_, ::SysStringLen(b_)) : std::wstring_view();
+    return b_ ? std::wstring_view(b_, Ole().string_length(b_)) : std::wstring_view();
   }
 
  private:
@@ -158,11 +192,11 @@ class Bstr {
 // initialised") is a success and needs the matching OleUninitialize too.
 class OleSession {
  public:
-  OleSession() : ok_(SUCCEEDED(::OleInitialize(nullptr))) {}
+  OleSession() : ok_(Ole().ready() && SUCCEEDED(Ole().initialize(nullptr))) {}
   OleSession(const OleSession&) = delete;
   OleSession& operator=(const OleSession&) = delete;
   ~OleSession() {
-    if (ok_) ::OleUninitialize();
+    if (ok_) Ole().uninitialize();
   }
   bool ok() const { return ok_; }
 
@@ -179,11 +213,6 @@ struct AtlHost {
   GetControl get_control = nullptr;
   bool ready = false;
 };
-
-template <typename F>
-F ProcOf(HMODULE module, const char* name) {
-  return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
 
 const AtlHost& Atl() {
   static const AtlHost host = [] {

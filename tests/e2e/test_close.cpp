@@ -77,15 +77,8 @@ const char* NameOf(Moment m) {
   return "?";
 }
 
-template <typename F>
-bool WaitUntil(F done, Millis limit, Millis step = Millis(20)) {
-  const auto start = Clock::now();
-  for (;;) {
-    if (done()) return true;
-    if (Clock::now() - start >= limit) return false;
-    std::this_thread::sleep_for(step);
-  }
-}
+// The close checks' limits are about a second: ask often.
+constexpr Millis kPoll{20};
 
 long long MsSince(Clock::time_point t) {
   return std::chrono::duration_cast<Millis>(Clock::now() - t).count();
@@ -220,7 +213,8 @@ class CloseStress : public testing::Test {
         if (auto r = bar.WaitForWindow(); !r) return r;
         // Collapsed by the first ticks (the pointer is away) into the tile of one button (45 pixels
         // wide), then the pointer onto that button by way of the title strip.
-        if (!WaitUntil([&] { auto w = bar.CurrentWindow(); return w && w->width < kTileWidthBelow; }, Millis(5000)))
+        if (!WaitUntil([&] { auto w = bar.CurrentWindow(); return w && w->width < kTileWidthBelow; }, Millis(5000),
+                       kPoll))
           return testing::AssertionFailure() << "the bar did not collapse";
         ToolbarLayout layout;
         if (auto r = ProbeToolbarLayout(&layout); !r) return r;
@@ -313,7 +307,7 @@ class CloseStress : public testing::Test {
       ++attempts;
       if (Delivered(request)) {
         if (had_window) break;
-        if (WaitUntil([&] { return Has(Phases(bar), "close request") || !bar.Running(); }, kSaveLimit)) break;
+        if (WaitUntil([&] { return Has(Phases(bar), "close request") || !bar.Running(); }, kSaveLimit, kPoll)) break;
       }
       if (first_answer.empty())
         first_answer = (had_window ? "" : "no window reported yet; ") + std::string("taskkill: ") +
@@ -334,16 +328,16 @@ class CloseStress : public testing::Test {
 
     // The program's side: it saves within a second of the delivered request and ends as soon as its
     // window is gone.
-    const bool saved_in_time = WaitUntil([&] { return watch.Reached("saved") || !bar.Running(); }, kSaveLimit);
+    const bool saved_in_time = WaitUntil([&] { return watch.Reached("saved") || !bar.Running(); }, kSaveLimit, kPoll);
     if (!saved_in_time) {
       const std::string last = at_delivery.empty() ? "no phase yet" : at_delivery.back();
-      if (WaitUntil([&] { return watch.Reached("close request") || !bar.Running(); }, kLateLimit)) {
+      if (WaitUntil([&] { return watch.Reached("close request") || !bar.Running(); }, kLateLimit, kPoll)) {
         ++figures_.late;
         ADD_FAILURE() << "the close request was " << delivery << " while the bar was at \"" << last
                       << "\", and the bar took it only " << watch.SeenAfter("close request", delivered_at)
                       << " ms later (" << label << "): late, not lost; its thread was held meanwhile. Phases: "
                       << Joined(watch.Now());
-        (void)WaitUntil([&] { return !bar.Running(); }, kProcessLimit);
+        (void)WaitUntil([&] { return !bar.Running(); }, kProcessLimit, kPoll);
         return;
       }
       ++figures_.lost;
@@ -355,7 +349,8 @@ class CloseStress : public testing::Test {
     const long long save_ms = MsSince(delivered_at);
     figures_.slowest_save_ms = std::max<long long>(figures_.slowest_save_ms, save_ms);
     const bool ended = WaitUntil([&] { return Ended(watch.Now()) || !bar.Running(); },
-                                 kEndLimit - std::chrono::duration_cast<Millis>(Clock::now() - delivered_at));
+                                 kEndLimit - std::chrono::duration_cast<Millis>(Clock::now() - delivered_at),
+                                 kPoll);
     if (!ended) {
       ADD_FAILURE() << "the close request was " << delivery << " (taskkill: " << OneLine(request.out)
                     << ") and the bar saved, but it had not ended " << kEndLimit.count() << " ms after the request ("

@@ -54,16 +54,6 @@ constexpr int kMessageText = 0xFFFF;
 constexpr int kMinIconPixels = 100;
 constexpr int kMinIconSpan = 20;
 
-template <typename F>
-bool WaitUntil(F done, Millis limit, Millis step = Millis(150)) {
-  const auto start = Clock::now();
-  for (;;) {
-    if (done()) return true;
-    if (Clock::now() - start >= limit) return false;
-    std::this_thread::sleep_for(step);
-  }
-}
-
 // The settings of a bar at (100, 100) pixels, remembered width 6000 twips (ten 32-pixel buttons in
 // a row), with the entries; "IconSize" only when `icon_size` is given.
 std::string BarSettings(const std::vector<EntrySettings>& entries, std::optional<int> icon_size) {

@@ -30,16 +30,6 @@ constexpr const char* kScreenSaveActive = "ScreenSaveActive";
 constexpr int kBarPosTwips = 1500;
 constexpr int kImageSize = 32;
 
-template <typename F>
-bool WaitUntil(F done, Millis limit) {
-  const auto start = Clock::now();
-  for (;;) {
-    if (done()) return true;
-    if (Clock::now() - start >= limit) return false;
-    std::this_thread::sleep_for(Millis(150));
-  }
-}
-
 // The colour depth of the display's stored mode, as another Windows program sees it.
 std::optional<int> CurrentDepth() {
   const std::optional<DisplayMode> mode = ReadDisplayMode(true);

@@ -123,16 +123,6 @@ bool TrayShown() {
   return false;
 }
 
-template <typename F>
-bool WaitUntil(F done, Millis limit, Millis step = Millis(100)) {
-  const auto start = Clock::now();
-  for (;;) {
-    if (done()) return true;
-    if (Clock::now() - start >= limit) return false;
-    std::this_thread::sleep_for(step);
-  }
-}
-
 // A screen shot into the artifact folder, reported for a person to look at: of the bar and a
 // margin around it, or of one region of the screen.
 void ShotOf(const BarSession& bar, const std::string& name) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -18,6 +19,17 @@
 namespace pelmora::e2e {
 
 using Millis = std::chrono::milliseconds;
+
+// Asks `done` every `step` until it answers true (true) or `limit` has passed (false).
+template <typename F>
+bool WaitUntil(F done, Millis limit, Millis step = Millis(100)) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() - start >= limit) return false;
+    std::this_thread::sleep_for(step);
+  }
+}
 
 // ---- Paths of the build under test ----
 
