@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "storage/code_page.h"
+#include "storage/main_keys.h"
 #include "storage/number_rule.h"
 
 namespace pelmora {
@@ -79,7 +80,7 @@ std::string NewSectionName(std::string_view label, std::string_view path, const 
   std::vector<std::string> folded;
   folded.reserve(taken.size() + 1);
   for (const std::string& t : taken) folded.push_back(code_page.FoldKey(t));
-  folded.push_back(code_page.FoldKey("main"));
+  folded.push_back(code_page.FoldKey(kMainSection));
   const auto is_taken = [&](const std::string& candidate) {
     const std::string key = code_page.FoldKey(candidate);
     for (const std::string& f : folded)

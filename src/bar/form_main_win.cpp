@@ -11,23 +11,21 @@
 #include "bar/sound_cues_win.h"
 #include "bar/toolbar_build_win.h"
 #include "dialogs/entry_dialog_win.h"
-#include "platform/dropped_files_win.h"
-#include "storage/code_page_win.h"
 #include "launch/display_settings_win.h"
 #include "options/options_dialog_win.h"
-#include "launch/entry_actions_win.h"
-#include "launch/run_program_win.h"
+#include "platform/dropped_files_win.h"
 #include "platform/handles_win.h"
 #include "platform/pending_events_win.h"
 #include "platform/phase_trace_win.h"
 #include "platform/program_folder_win.h"
 #include "platform/twips_win.h"
 #include "resources/resource_ids.h"
+#include "storage/code_page_win.h"
 #include "storage/ini_document.h"
+#include "storage/main_keys.h"
 #include "storage/number_rule.h"
 #include "storage/registry_win.h"
 #include "storage/settings_file_win.h"
-#include "storage/settings_store.h"
 #include "window/collapse_win.h"
 #include "window/title_strip_win.h"
 #include "window/tray_mode_win.h"
@@ -119,18 +117,15 @@ bool FormMain::CreateWindowAndControls() {
   ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
   label_font_ = CreateLabelFont();
-  if (!tl1_.Create(hwnd_, kToolbarId)) return false;
-  // Picture1 holds one icon at the system's icon size (its 492 twips, rounded to pixels, would add
-  // a sliver of background that blurs every scaled image).
-  picture1_ = std::make_unique<PictureBox>(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON),
-                                           ::GetSysColor(COLOR_BTNFACE));
+  if (!buttons_.Create(hwnd_, kToolbarId, icon_)) return false;
+  Toolbar& toolbar = buttons_.tl1();
   tray1_.Init(hwnd_, kTrayMessage, icon_, "Pelmor");
   tray1_.on_pointer_move = [this](int) { TrayPointerEvent(*this); };
   tray1_.on_button = [this](std::int16_t button, int) { TrayButtonEvent(*this, button); };
-  tl1_.on_pointer_move = [this](POINT) { ToolbarPointerMove(*this); };
-  tl1_.on_files_dropped = [this](const std::vector<std::string>& files) { DropFiles(files); };
+  toolbar.on_pointer_move = [this](POINT) { ToolbarPointerMove(*this); };
+  toolbar.on_files_dropped = [this](const std::vector<std::string>& files) { DropFiles(files); };
   ::DragAcceptFiles(hwnd_, TRUE);
-  tl1_.on_button_down = [this](int button, POINT at) {
+  toolbar.on_button_down = [this](int button, POINT at) {
     if (button == 2) ToolbarRightClick(*this, at);
   };
   return true;
@@ -144,14 +139,14 @@ void FormMain::Load() {
   const IniDocument settings = LoadIniFile(IniPath());
 
   // Sound: an absent key (or the text "no ent") means on.
-  const std::string sound = ReadIni(settings, "main", "Sound");
+  const std::string sound = ReadIni(settings, kMainSection, kMainSound.name);
   sound_on_ = sound == "no ent" ? 1 : ParseNumber(sound);
   if (!std::isfinite(sound_on_)) sound_on_ = 1;  // "1e999" is not 0: on, and saved as "1"
 
   // Half transparency on the NT family from version 5 on, keyed on the button-face colour.
   if (IsLayeredSystem()) {
     back_color_ = ButtonFaceColorKey();
-    tl1_.SetBackColor(back_color_);
+    tl1().SetBackColor(back_color_);
     const LONG style = ::GetWindowLongA(hwnd_, GWL_EXSTYLE);
     ::SetWindowLongA(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
     ::SetLayeredWindowAttributes(hwnd_, back_color_, 128, LWA_COLORKEY | LWA_ALPHA);
@@ -159,26 +154,23 @@ void FormMain::Load() {
   }
 
   // The remembered width.
-  const double width = ParseNumber(ReadIni(settings, "main", "Width"));
+  const double width = ParseNumber(ReadIni(settings, kMainSection, kMainWidth.name));
   if (width != 0 && std::isfinite(width)) {
     state_.BarWidth = FormatNumber(width);
     SetWidth(width);
   }
 
   // The image size, and the fixed first button.
-  {
-    ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
-    build.Reset(StartupImageSize(ReadIni(settings, "main", "IconSize")));
-    build.Finish();
-  }
+  buttons_.ResetToFirst(StartupImageSize(ReadIni(settings, kMainSection, kMainIconSize.name)));
 
   // Entry 1: the display mode in use now, and the screen-saver switch.
-  entries_.Clear();
-  entries_.Append(LaunchEntry{});
+  EntryTable& entries = Entries();
+  entries.Clear();
+  entries.Append(LaunchEntry{});
   DEVMODEA mode{};
   mode.dmSize = sizeof mode;
   GetDisplayMode(-1, mode);  // a failed query leaves the zeroed record: the entry then keeps the mode in use
-  LaunchEntry& first = entries_[1];
+  LaunchEntry& first = entries[1];
   first.ResX = static_cast<std::int32_t>(mode.dmPelsWidth);
   first.ResY = static_cast<std::int32_t>(mode.dmPelsHeight);
   first.ColorD = static_cast<std::int32_t>(mode.dmBitsPerPel);
@@ -188,7 +180,7 @@ void FormMain::Load() {
     first.ScreenSaver = *saver;
 
   // Z order: -1 always on top, 0 only to the top of the ordinary windows.
-  ApplyStoredZorder(hwnd_, ReadIni(settings, "main", "Zorder"));
+  ApplyStoredZorder(hwnd_, ReadIni(settings, kMainSection, kMainZorder.name));
 
   // Entries 2 and up, and their buttons.
   SetLoad();
@@ -196,7 +188,7 @@ void FormMain::Load() {
   // The stored place. It is taken before the waiting events run: a close among them saves the
   // window's place, which must then be the stored one rather than the corner it was created in.
   const StartPosition at =
-      PlaceAtStart(ParseNumber(ReadIni(settings, "main", "top")), ParseNumber(ReadIni(settings, "main", "left")),
+      PlaceAtStart(ParseNumber(ReadIni(settings, kMainSection, kMainTop.name)), ParseNumber(ReadIni(settings, kMainSection, kMainLeft.name)),
                    ScreenHeightTwips(), ScreenWidthTwips(), Height(), Width());
   SetBounds(at.left, at.top, Width(), Height());  // Top, then Left, in one move
   state_.HomeTop = at.top;
@@ -227,49 +219,13 @@ void FormMain::Load() {
 void FormMain::SetLoad() {
   // The settings file, read once for the whole build.
   const IniDocument settings = LoadIniFile(IniPath());
-
-  // Fewer than two entries: the table and the toolbar stay as they are.
-  const double count = ParseNumber(ReadIni(settings, "main", "entry"));
-  if (count < 2) return;
-  const auto n = RoundToInt32(std::min(count, static_cast<double>(kMaxEntries)));
-  if (!n) return;
-  // A file that lists more entries than a build loads keeps the rest at the next save.
-  const double listed = std::nearbyint(count);  // rounded as the count is, halves to even
-  unloaded_entries_.reset();
-  if (listed > *n) unloaded_entries_ = UnloadedEntries{*n, listed};
-
-  // The table keeps the entries that remain (entry 1 among them).
-  entries_.Resize(*n);
-
-  // Entries 2 to n from their sections. A failing step leaves what it would have set as it was.
-  for (int i = 2; i <= *n; ++i) {
-    LaunchEntry& entry = entries_[i];
-    entry.Section = ReadIni(settings, "main", std::to_string(i));
-    ReadEntryFromSection(settings, *entry.Section, entry);
-  }
-
+  if (!buttons_.LoadEntries(settings)) return;
   // The toolbar at the stored image size, the bar as wide as one row of all buttons.
-  RebuildToolbar(ToolbarImageSize(ReadIni(settings, "main", "IconSize")));
+  RebuildToolbar(ToolbarImageSize(ReadIni(settings, kMainSection, kMainIconSize.name)));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Adding, customising and removing entries
-
-namespace {
-EntryDialogValues DialogValuesOf(const LaunchEntry& e) {
-  return {e.ResX, e.ResY, e.ColorD, e.Refr, e.ScreenSaver, e.CDdata, e.CDaudio, e.Smd};
-}
-void StoreDialogValues(const EntryDialogValues& v, LaunchEntry& e) {
-  e.ResX = v.ResX;
-  e.ResY = v.ResY;
-  e.ColorD = v.ColorD;
-  e.Refr = v.Refr;
-  e.ScreenSaver = v.ScreenSaver;
-  e.CDdata = v.CDdata;
-  e.CDaudio = v.CDaudio;
-  e.Smd = v.Smd;
-}
-}  // namespace
 
 // An entry dialog owned by the bar, with its icon.
 EntryDialogRequest FormMain::DialogRequest(EntryDialogKind kind) const {
@@ -293,47 +249,24 @@ void FormMain::AddEntry() {
   // The New-entry dialog for entry n.
   const std::optional<EntryDialogValues> values = ShowEntryDialog(DialogRequest(EntryDialogKind::kNewSetting));
   if (unloaded_) return;
-  const bool still_last = entries_.Count() == n && tl1_.Count() == n;
   if (values) {
-    if (entries_.Has(n)) StoreDialogValues(*values, entries_[n]);
+    if (Entries().Has(n)) StoreDialogValues(*values, Entries()[n]);
     return;
   }
   // Closed without "OK": the entry, its button and its image go again, and the bar is as it was
   // (an entry left with show mode 0 would start its program hidden).
-  if (!still_last) return;
-  tl1_.RemoveLast();
-  image_list1_.RemoveLast();
-  entries_.Resize(n - 1);
+  if (!buttons_.TakeBackLast(n)) return;
   // The width the addition gave goes back; a bar resized meanwhile (collapsed by its pointer
   // poll while the dialog was open) keeps its size.
   if (Width() == width_added) SetWidth(width_before);
   command1_left_ = ScaleWidth() - kCommand1Width;
   LayoutToolbar();
-  tl1_.Refresh();
+  tl1().Refresh();
 }
 
 int FormMain::AppendEntry(const std::string& path) {
-  // Entry n, its image and its button; the tip is the button label, the section a name
-  // of its own.
-  const int n = tl1_.Count() + 1;
-  const std::shared_ptr<const CodePage> code_page = SystemCodePage();
-  LaunchEntry entry;
-  entry.Srcpath = path;
-  entry.ButtonNum = n;
-  std::vector<std::string> taken;
-  for (int i = 2; i < n && i <= entries_.Count(); ++i)
-    if (entries_[i].Section) taken.push_back(*entries_[i].Section);
-  entry.Section = NewSectionName(ButtonLabel(ListedName(path).value_or(""), *code_page), path, taken, *code_page);
-  entries_.Resize(n);
-  entries_[n] = entry;
-  {
-    ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
-    build.Append(n, entry);
-    build.Finish();
-  }
-
-  // One row of all buttons plus the hidden button at the right end.
-  SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
+  const int n = buttons_.Append(path);
+  SetWidth(buttons_.RowWidth());
   command1_left_ = ScaleWidth() - kCommand1Width;
   return n;
 }
@@ -357,13 +290,14 @@ void FormMain::DropFiles(const std::vector<std::string>& files) {
 
 void FormMain::CustomizeEntry() {
   const int index = state_.MenuButtonIndex;
-  if (index < 2 || !entries_.Has(index)) return;
+  EntryTable& entries = Entries();
+  if (index < 2 || !entries.Has(index)) return;
   EntryDialogRequest request = DialogRequest(EntryDialogKind::kCustomize);
-  request.caption = "Customize " + entries_[index].Section.value_or("");
-  request.entry = DialogValuesOf(entries_[index]);
+  request.caption = "Customize " + entries[index].Section.value_or("");
+  request.entry = DialogValuesOf(entries[index]);
   const std::optional<EntryDialogValues> values = ShowEntryDialog(request);
-  if (!values || unloaded_ || !entries_.Has(index)) return;
-  StoreDialogValues(*values, entries_[index]);
+  if (!values || unloaded_ || !entries.Has(index)) return;
+  StoreDialogValues(*values, entries[index]);
 }
 
 void FormMain::DeleteEntry() {
@@ -379,25 +313,16 @@ void FormMain::DeleteEntry() {
 }
 
 void FormMain::RemoveEntry(int d) {
-  if (d < 2 || !entries_.Has(d)) return;
-  ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
-  build.Reset(ToolbarImageSize(ReadIni("main", "IconSize")));
-  entries_.Remove(d);
-  for (int i = 2; i <= entries_.Count(); ++i) build.Append(i, entries_[i]);
-  build.Finish();
+  if (!buttons_.Remove(d, ToolbarImageSize(ReadIni(kMainSection, kMainIconSize.name)))) return;
   LayoutToolbar();
-  tl1_.Refresh();
+  tl1().Refresh();
 }
 
 void FormMain::RebuildToolbar(int image_size) {
-  // The toolbar cleared, button 1 at the image size, then one button per entry.
-  ToolbarBuild build(tl1_, image_list1_, *picture1_, icon_);
-  build.Reset(image_size);
-  for (int i = 2; i <= entries_.Count(); ++i) build.Append(i, entries_[i]);
-  build.Finish();
-  // One row of all buttons plus the hidden button at the bar's right end. (Set once after the
-  // loop: the intermediate widths would show nothing else.)
-  SetWidth(kCommand1Width + tl1_.ButtonWidth() * tl1_.Count());
+  buttons_.Rebuild(image_size);
+  // One row of all buttons. (Set once after the build: the intermediate widths would show nothing
+  // else.)
+  SetWidth(buttons_.RowWidth());
   command1_left_ = ScaleWidth() - kCommand1Width;
   LayoutToolbar();
 }
@@ -419,7 +344,8 @@ void FormMain::ShowOptions() {
 
 void FormMain::StoreOptions(const OptionChoices& chosen) {
   if (unloaded_) return;
-  const OptionSettings stored = ApplyOptions(chosen, hwnd_);
+  const OptionSettings stored = ApplyOptions(chosen);
+  StackBarOnTop(hwnd_, chosen.always_on_top);
   sound_on_ = stored.SoundOn;
   // The whole table is saved before the rebuild, so entries added, changed or removed since the
   // start are kept; the rebuild then shows the table at the new image size, even with no entry
@@ -444,7 +370,7 @@ void FormMain::WriteSetting() {
   state.left = static_cast<float>(Left());
   state.bar_width = state_.BarWidth;
   state.sound_on = sound_on_;
-  StoreSettings(settings, entries_, state, unloaded_entries_);
+  StoreSettings(settings, Entries(), state, buttons_.Unloaded());
   SaveIniFile(path, settings);  // a failed save leaves the old file whole; nothing to tell the user
 }
 
@@ -460,22 +386,7 @@ void FormMain::Unload() {
 // ---------------------------------------------------------------------------------------------
 // The launch
 
-void FormMain::ButtonClick(int index) {
-  if (!entries_.Has(index)) return;
-  PlaySoundCue(IDR_CUE_CLICK, sound_on_);
-  ApplyEntryDisplay(entries_[index]);
-  ApplyEntrySwitches(entries_[index]);
-  if (index > 1) {
-    ProcessPendingEvents();
-    if (unloaded_) return;  // the bar was closed meanwhile: it has saved and ended
-    // The entry is looked up again: the events that just ran may have changed the table.
-    if (entries_.Has(index)) RunEntryProgram(hwnd_, entries_[index].Srcpath.value_or(""), entries_[index].Smd);
-  }
-  tl1_.Refresh();
-  ProcessPendingEvents();
-  if (unloaded_) return;
-  CheckMePos();
-}
+void FormMain::ButtonClick(int index) { launcher_.Click(*this, index); }
 
 void FormMain::CheckMePos() { pelmora::CheckMePos(*this); }
 
@@ -518,21 +429,22 @@ void FormMain::SetWidth(double twips) { SetBounds(Left(), Top(), twips, Height()
 void FormMain::SetHeight(double twips) { SetBounds(Left(), Top(), Width(), twips); }
 
 void FormMain::LayoutToolbar() {
-  if (!tl1_.Handle()) return;
+  Toolbar& toolbar = tl1();
+  if (!toolbar.Handle()) return;
   RECT client{};
   ::GetClientRect(hwnd_, &client);
   // Laid out at the bar's width first, so that the toolbar wraps its rows; then as high as they
   // are, so that the bar's surface below the last row stays the bar's own.
   const int top = TwipsToPixelsY(tl1_top_);
-  const SIZE button = tl1_.ButtonSizePx();
-  tl1_.Move(0, top, client.right, std::max<int>(button.cy, client.bottom - top));
-  tl1_.Move(0, top, client.right, std::max<int>(button.cy, tl1_.RowsHeightPx()));
+  const SIZE button = toolbar.ButtonSizePx();
+  toolbar.Move(0, top, client.right, std::max<int>(button.cy, client.bottom - top));
+  toolbar.Move(0, top, client.right, std::max<int>(button.cy, toolbar.RowsHeightPx()));
 }
 
 // The resize handling: the strip's text follows the width, the width of the expanded bar is
 // remembered, and the window keeps a minimum size of 500 x 500 twips.
 void FormMain::OnResize() {
-  if (!hwnd_ || !tl1_.Handle()) return;
+  if (!hwnd_ || !tl1().Handle()) return;
   ApplyResizeRule(*this);
 }
 
@@ -596,6 +508,7 @@ LRESULT CALLBACK FormMain::StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) n
 }
 
 LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
+  Toolbar& toolbar = tl1();
   if (tray1_.HandleMessage(m, wp, lp)) return 0;
   switch (m) {
     case WM_ERASEBKGND:
@@ -604,16 +517,16 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       PaintWindow();
       return 0;
     case WM_SIZE:
-      if (tl1_.Handle()) OnResize();
+      if (toolbar.Handle()) OnResize();
       return 0;
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lp) == tl1_.Handle() && HIWORD(wp) == BN_CLICKED) {
-        if (const int index = tl1_.IndexFromCommand(LOWORD(wp))) ButtonClick(index);
+      if (reinterpret_cast<HWND>(lp) == toolbar.Handle() && HIWORD(wp) == BN_CLICKED) {
+        if (const int index = toolbar.IndexFromCommand(LOWORD(wp))) ButtonClick(index);
         return 0;
       }
       break;
     case WM_NOTIFY:
-      if (tl1_.HandleNotify(reinterpret_cast<const NMHDR*>(lp))) return 0;
+      if (toolbar.HandleNotify(reinterpret_cast<const NMHDR*>(lp))) return 0;
       break;
     case WM_TIMER:
       if (wp == kTimer1) PointerPollTick(*this);
@@ -666,7 +579,7 @@ void FormMain::OnMouse(UINT m, WPARAM wp, LPARAM lp) {
   const double x = PixelsToTwipsX(GET_X_LPARAM(lp));
   const double y = PixelsToTwipsY(GET_Y_LPARAM(lp));
   RECT toolbar{};
-  ::GetWindowRect(tl1_.Handle(), &toolbar);
+  ::GetWindowRect(tl1().Handle(), &toolbar);
   ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&toolbar), 2);
   const TwipsRect toolbar_rect{PixelsToTwipsX(toolbar.left), PixelsToTwipsY(toolbar.top),
                                PixelsToTwipsX(toolbar.right - toolbar.left), PixelsToTwipsY(toolbar.bottom - toolbar.top)};

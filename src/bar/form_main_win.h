@@ -8,28 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "bar/bar_buttons_win.h"
 #include "components/common_dialog_win.h"
-#include "components/image_list_win.h"
-#include "components/picture_box_win.h"
-#include "components/toolbar_win.h"
 #include "components/tray_icon_win.h"
 #include "dialogs/entry_dialog_win.h"
-#include "entries/launch_entry.h"
+#include "launch/launcher_win.h"
 #include "options/options_rules.h"
 #include "platform/handles_win.h"
-#include "storage/settings_store.h"
 #include "window/bar_geometry.h"
 #include "window/bar_host_win.h"
 #include "window/menus_win.h"
 
 namespace pelmora {
 
-class FormMain final : public BarHost {
+class FormMain final : public BarHost, public LaunchHost {
  public:
   // Design sizes, in twips.
   static constexpr double kLabel1Width = 6372;
   static constexpr double kLabel1Height = 252;
-  static constexpr double kCommand1Width = 492;  // the hidden "Add" button at the bar's right end
+  static constexpr double kCommand1Width = BarButtons::kCommand1Width;
   static constexpr double kDesignWidth = 1260;
   static constexpr double kDesignHeight = 900;
   static constexpr double kMinSize = 500;  // the smallest width and height the resize handling allows
@@ -50,7 +47,7 @@ class FormMain final : public BarHost {
   // Saves the entry table and the window state into the settings file.
   void WriteSetting();
   // Pulls the bar back inside the screen's right and bottom edges.
-  void CheckMePos();
+  void CheckMePos() override;
   // Places the toolbar under the title strip: as wide as the bar, as high as its rows of buttons.
   void LayoutToolbar() override;
   // A click on toolbar button `index` (1-based): launches that entry.
@@ -78,9 +75,9 @@ class FormMain final : public BarHost {
   CommonDialog& dl1() { return dl1_; }
 
   // The bar's state, for the routines of the other windows and for tests.
-  EntryTable& Entries() { return entries_; }
-  Toolbar& tl1() override { return tl1_; }
-  ImageList& ImageList1() override { return image_list1_; }
+  EntryTable& Entries() override { return buttons_.Entries(); }
+  Toolbar& tl1() override { return buttons_.tl1(); }
+  ImageList& ImageList1() override { return buttons_.ImageList1(); }
   TrayIcon& Tray1() override { return tray1_; }
   BarMenus& Menus() override { return menus_; }
   BarState& State() override { return state_; }
@@ -89,7 +86,8 @@ class FormMain final : public BarHost {
   double Label1Height() const override { return kLabel1Height; }
   void SetLabel1Caption(const std::string& caption) override { label1_caption_ = caption; }
   void PlayCue(int cue) override;
-  PictureBox& Picture1() { return *picture1_; }
+  void RefreshButtons() override { buttons_.tl1().Refresh(); }
+  PictureBox& Picture1() { return buttons_.Picture1(); }
   double SoundOn() const { return sound_on_; }
   bool IsLayered() const { return layered_; }
   const std::string& BarWidth() const { return state_.BarWidth; }
@@ -134,13 +132,9 @@ class FormMain final : public BarHost {
   HWND hwnd_ = nullptr;
   HICON icon_ = nullptr;  // Image1: the program's own icon (a shared resource icon)
   UniqueFont label_font_;
-  Toolbar tl1_;
-  ImageList image_list1_;
+  BarButtons buttons_;
   TrayIcon tray1_;
-  std::unique_ptr<PictureBox> picture1_;
-  EntryTable entries_;
-  // The entries of the settings file beyond those the last build loaded, when it listed more.
-  std::optional<UnloadedEntries> unloaded_entries_;
+  Launcher launcher_;
   double sound_on_ = 1;
   COLORREF back_color_ = 0;
   bool layered_ = false;

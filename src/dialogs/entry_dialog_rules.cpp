@@ -21,6 +21,21 @@ std::string ColorText(long long bits) { return FormatInt(bits) + std::string(kCo
 
 }  // namespace
 
+EntryDialogValues DialogValuesOf(const LaunchEntry& e) {
+  return {e.ResX, e.ResY, e.ColorD, e.Refr, e.ScreenSaver, e.CDdata, e.CDaudio, e.Smd};
+}
+
+void StoreDialogValues(const EntryDialogValues& v, LaunchEntry& e) {
+  e.ResX = v.ResX;
+  e.ResY = v.ResY;
+  e.ColorD = v.ColorD;
+  e.Refr = v.Refr;
+  e.ScreenSaver = v.ScreenSaver;
+  e.CDdata = v.CDdata;
+  e.CDaudio = v.CDaudio;
+  e.Smd = v.Smd;
+}
+
 EntryDialogState NewEntryDialogOpening(long width, long height, long bits_per_pixel, long refresh_hz,
                                        std::string_view screen_saver_text, std::string_view cd_autorun_text) {
   EntryDialogState state;

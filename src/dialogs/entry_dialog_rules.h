@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "entries/launch_entry.h"
+
 namespace pelmora {
 
 // The texts of the three combo boxes, the three check boxes and the selected show mode (1 Default,
@@ -40,6 +42,10 @@ struct EntryDialogValues {
   std::int16_t CDaudio = 0;
   std::int16_t Smd = 0;
 };
+
+// The fields an entry dialog shows for an entry, and an entry's fields set from what "OK" stored.
+EntryDialogValues DialogValuesOf(const LaunchEntry& entry);
+void StoreDialogValues(const EntryDialogValues& values, LaunchEntry& entry);
 
 // What the Customise dialog shows for an entry: "800*600", "16BIT", "75", the three switches
 // (any value but 0 checked), and the option button of its show mode: none for 0; Default for a

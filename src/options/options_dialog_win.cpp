@@ -13,6 +13,7 @@
 #include "platform/program_folder_win.h"
 #include "platform/twips_win.h"
 #include "platform/window_bounds_win.h"
+#include "storage/main_keys.h"
 #include "storage/number_rule.h"
 #include "storage/settings_file_win.h"
 
@@ -245,11 +246,11 @@ std::optional<OptionChoices> ShowOptionsDialog(const OptionsDialogRequest& reque
 
 OptionChoices ReadOptions() {
   const IniDocument settings = LoadIniFile(IniPath());
-  auto main_key = [&settings](const char* key) { return ReadIni(settings, "main", key); };
-  return OptionsOpening(main_key("IconSize"), main_key("Zorder"), main_key("Sound"), IsStartupRegistered());
+  auto main_key = [&settings](const char* key) { return ReadIni(settings, kMainSection, key); };
+  return OptionsOpening(main_key(kMainIconSize.name), main_key(kMainZorder.name), main_key(kMainSound.name), IsStartupRegistered());
 }
 
-OptionSettings ApplyOptions(const OptionChoices& choices, HWND bar) {
+OptionSettings ApplyOptions(const OptionChoices& choices) {
   const OptionSettings settings = OptionsToStore(choices);
   if (choices.start_with_windows)
     RegisterStartup("");
@@ -258,14 +259,11 @@ OptionSettings ApplyOptions(const OptionChoices& choices, HWND bar) {
   // The three keys in one save; a file that cannot be read is left as it is.
   const std::string path = IniPath();
   if (std::optional<IniDocument> doc = TryLoadIniFile(path)) {
-    doc->Set("main", "IconSize", settings.IconSize);
-    doc->Set("main", "Zorder", settings.Zorder);
-    doc->Set("main", "Sound", settings.Sound);
+    doc->Set(kMainSection, kMainIconSize.name, settings.IconSize);
+    doc->Set(kMainSection, kMainZorder.name, settings.Zorder);
+    doc->Set(kMainSection, kMainSound.name, settings.Sound);
     static_cast<void>(SaveIniFile(path, *doc));  // a failed save leaves the old file whole
   }
-  // On top at once: always on top when so chosen, else above the ordinary windows.
-  ::SetWindowPos(bar, choices.always_on_top ? HWND_TOPMOST : HWND_TOP, 1, 1, 1, 1,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return settings;
 }
 

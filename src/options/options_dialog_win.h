@@ -1,7 +1,7 @@
 // FormOPT ("Option"): the options dialog. Four options (start with Windows, always on top, sound
 // cues, the size of the button images) and, below them, the page "title.htm" from the program's
 // folder. The dialog receives the opening choices and returns the choices of its OK; ReadOptions
-// and ApplyOptions read and store them (settings file, Run key, the bar's stacking).
+// and ApplyOptions read and store them (settings file, Run key).
 #pragma once
 #include <windows.h>
 
@@ -35,9 +35,8 @@ std::optional<OptionChoices> ShowOptionsDialog(const OptionsDialogRequest& reque
 OptionChoices ReadOptions();
 
 // What "OK" stores: the Run key value written or removed, "IconSize", "Zorder" and "Sound" written
-// in one save of the settings file, and `bar` put on top (always on top when so chosen). Gives the
-// settings written, SoundOn among them.
-OptionSettings ApplyOptions(const OptionChoices& choices, HWND bar);
+// in one save of the settings file. Gives the settings written, SoundOn among them.
+OptionSettings ApplyOptions(const OptionChoices& choices);
 
 // The page beside the program: the program's folder and "\title.htm".
 std::string OptionsPagePath();

@@ -4,12 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "storage/main_keys.h"
 #include "storage/number_rule.h"
 
 namespace pelmora {
 namespace {
-
-constexpr const char* kMain = "main";
 
 void StoreEntry(IniDocument& doc, const std::string& section, const LaunchEntry& e) {
   for (const EntryKey& key : kEntryKeys) {
@@ -52,11 +51,11 @@ void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowSta
       // Entries were added or removed: the keys from the table's old end on are taken out, and the
       // unloaded entries' keys go back after the table's new end.
       const long long first = std::min<long long>(n, unloaded->loaded) + 1;
-      for (const std::string& key : doc.KeyNames(kMain)) {
+      for (const std::string& key : doc.KeyNames(kMainSection)) {
         const std::optional<long long> index = EntryIndexOf(key);
         if (!index || *index < first || static_cast<double>(*index) > unloaded->listed) continue;
-        if (*index > unloaded->loaded) kept.emplace_back(*index, *doc.Get(kMain, key));
-        doc.Set(kMain, key, std::nullopt);
+        if (*index > unloaded->loaded) kept.emplace_back(*index, *doc.Get(kMainSection, key));
+        doc.Set(kMainSection, key, std::nullopt);
       }
       std::sort(kept.begin(), kept.end());
       // A count too large to change by a few keeps its text.
@@ -66,18 +65,18 @@ void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowSta
         count.reset();
     }
   }
-  if (count) doc.Set(kMain, "entry", count);
+  if (count) doc.Set(kMainSection, kMainEntry.name, count);
   for (int i = 1; i <= n; ++i) {
     const LaunchEntry& e = table[i];
-    doc.Set(kMain, FormatInt(i), e.Section);
+    doc.Set(kMainSection, FormatInt(i), e.Section);
     // With no section name the profile functions write nothing at all.
     if (e.Section) StoreEntry(doc, *e.Section, e);
   }
-  for (const auto& [index, section] : kept) doc.Set(kMain, FormatInt(index + shift), section);
-  doc.Set(kMain, "top", FormatSingle(state.top));
-  doc.Set(kMain, "left", FormatSingle(state.left));
-  doc.Set(kMain, "Width", state.bar_width);
-  doc.Set(kMain, "Sound", FormatNumber(state.sound_on));
+  for (const auto& [index, section] : kept) doc.Set(kMainSection, FormatInt(index + shift), section);
+  doc.Set(kMainSection, kMainTop.name, FormatSingle(state.top));
+  doc.Set(kMainSection, kMainLeft.name, FormatSingle(state.left));
+  doc.Set(kMainSection, kMainWidth.name, state.bar_width);
+  doc.Set(kMainSection, kMainSound.name, FormatNumber(state.sound_on));
 }
 
 void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& e) {

@@ -1,6 +1,24 @@
 #include "window/menus_win.h"
 
+#include "platform/pending_events_win.h"
+#include "platform/twips_win.h"
+#include "storage/main_keys.h"
+#include "storage/settings_file_win.h"
+#include "window/bar_geometry.h"
+#include "window/collapse_win.h"
+#include "window/tray_mode_win.h"
+#include "window/zorder_win.h"
+
 namespace pelmora {
+namespace {
+
+POINT Pointer() {
+  POINT p{};
+  (void)::GetCursorPos(&p);
+  return p;
+}
+
+}  // namespace
 
 BarMenus::BarMenus() {
   for (UniqueMenu& menu : menus_) menu.reset(::CreatePopupMenu());
@@ -28,6 +46,55 @@ void BarMenus::SetTrayCheck(bool on) {
 
 bool BarMenus::TrayChecked() const {
   return (::GetMenuState(Handle(BarMenu::kOpt), kCmdTray, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void ToolbarRightClick(BarHost& bar, POINT at) {
+  Toolbar& tl1 = bar.tl1();
+  RECT client{};
+  ::GetClientRect(tl1.Handle(), &client);
+  const int index = ToolbarHitTest(PixelsToTwipsX(at.x), PixelsToTwipsY(at.y), PixelsToTwipsX(client.right),
+                                   tl1.ButtonWidth(), tl1.ButtonHeight());
+  bar.State().MenuButtonIndex = index;
+  switch (MenuForButton(index, tl1.Count())) {
+    case ButtonMenu::kNone: break;
+    case ButtonMenu::kBarMenu: OpenMenu(bar, BarMenu::kOpt); break;
+    case ButtonMenu::kButtonMenu: OpenMenu(bar, BarMenu::kBtnmenu); break;
+  }
+}
+
+void OpenMenu(BarHost& bar, BarMenu menu) {
+  const BarCommand command = bar.Menus().Track(menu, bar.hwnd(), Pointer());
+  if (command != kCmdNone) RunCommand(bar, command);
+}
+
+void RunCommand(BarHost& bar, BarCommand command) {
+  switch (command) {
+    case kCmdNone: break;
+    case kCmdAdd: bar.AddEntry(); break;
+    case kCmdTray: TrayToggle(bar); break;
+    case kCmdSetting: OptionsCommand(bar); break;
+    case kCmdEnd: bar.Unload(); break;
+    case kCmdCustomize: bar.CustomizeEntry(); break;
+    case kCmdDel: bar.DeleteEntry(); break;
+    case kCmdShow: TrayShow(bar); break;
+    case kCmdTrayEnd:
+      TrayShow(bar);
+      bar.Unload();
+      break;
+  }
+}
+
+void OptionsCommand(BarHost& bar) {
+  // The dialog, modal: the command waits here until "OK" or "Cancel" closes it.
+  bar.ShowOptions();
+  if (bar.Unloaded()) return;  // the bar was closed while the dialog was open
+  // Collapsed afterwards, whatever BarExpanded says, and the pending events run.
+  CollapseBar(bar);
+  ProcessPendingEvents();
+  if (bar.Unloaded()) return;
+  // The stored stacking, then the bar repainted.
+  ApplyStoredZorder(bar.hwnd(), ReadIni(kMainSection, kMainZorder.name));
+  RepaintBar(bar);
 }
 
 }  // namespace pelmora

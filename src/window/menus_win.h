@@ -1,10 +1,11 @@
 // The bar's three popup menus, built from one table: Opt (the bar menu), btnmenu (an entry's
 // button) and intray (the notification-area icon). "Tray" carries a check mark while the bar
-// lives in the notification area.
+// lives in the notification area. What each menu item does is dispatched here too.
 #pragma once
 #include <windows.h>
 
 #include "platform/handles_win.h"
+#include "window/bar_host_win.h"
 
 namespace pelmora {
 
@@ -47,5 +48,16 @@ class BarMenus {
  private:
   UniqueMenu menus_[3];
 };
+
+// A right click on the toolbar at a point of the toolbar (pixels): remembers the button under it
+// and opens the bar menu on button 1, the button menu on the others, nothing beyond the last.
+void ToolbarRightClick(BarHost& bar, POINT toolbar_point);
+
+// Opens a menu at the pointer and runs the command chosen.
+void OpenMenu(BarHost& bar, BarMenu menu);
+void RunCommand(BarHost& bar, BarCommand command);
+
+// "Setting": the options, then the bar collapsed and stacked as "Zorder" says.
+void OptionsCommand(BarHost& bar);
 
 }  // namespace pelmora

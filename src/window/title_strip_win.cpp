@@ -1,12 +1,9 @@
 #include "window/title_strip_win.h"
 
-#include "platform/pending_events_win.h"
 #include "platform/twips_win.h"
 #include "platform/window_bounds_win.h"
-#include "storage/settings_file_win.h"
 #include "window/collapse_win.h"
 #include "window/tray_mode_win.h"
-#include "window/zorder_win.h"
 
 namespace pelmora {
 namespace {
@@ -59,55 +56,6 @@ void ApplyResizeRule(BarHost& bar) {
   }
   bar.LayoutToolbar();
   ::InvalidateRect(w, nullptr, TRUE);
-}
-
-void ToolbarRightClick(BarHost& bar, POINT at) {
-  Toolbar& tl1 = bar.tl1();
-  RECT client{};
-  ::GetClientRect(tl1.Handle(), &client);
-  const int index = ToolbarHitTest(PixelsToTwipsX(at.x), PixelsToTwipsY(at.y), PixelsToTwipsX(client.right),
-                                   tl1.ButtonWidth(), tl1.ButtonHeight());
-  bar.State().MenuButtonIndex = index;
-  switch (MenuForButton(index, tl1.Count())) {
-    case ButtonMenu::kNone: break;
-    case ButtonMenu::kBarMenu: OpenMenu(bar, BarMenu::kOpt); break;
-    case ButtonMenu::kButtonMenu: OpenMenu(bar, BarMenu::kBtnmenu); break;
-  }
-}
-
-void OpenMenu(BarHost& bar, BarMenu menu) {
-  const BarCommand command = bar.Menus().Track(menu, bar.hwnd(), Pointer());
-  if (command != kCmdNone) RunCommand(bar, command);
-}
-
-void RunCommand(BarHost& bar, BarCommand command) {
-  switch (command) {
-    case kCmdNone: break;
-    case kCmdAdd: bar.AddEntry(); break;
-    case kCmdTray: TrayToggle(bar); break;
-    case kCmdSetting: OptionsCommand(bar); break;
-    case kCmdEnd: bar.Unload(); break;
-    case kCmdCustomize: bar.CustomizeEntry(); break;
-    case kCmdDel: bar.DeleteEntry(); break;
-    case kCmdShow: TrayShow(bar); break;
-    case kCmdTrayEnd:
-      TrayShow(bar);
-      bar.Unload();
-      break;
-  }
-}
-
-void OptionsCommand(BarHost& bar) {
-  // The dialog, modal: the command waits here until "OK" or "Cancel" closes it.
-  bar.ShowOptions();
-  if (bar.Unloaded()) return;  // the bar was closed while the dialog was open
-  // Collapsed afterwards, whatever BarExpanded says, and the pending events run.
-  CollapseBar(bar);
-  ProcessPendingEvents();
-  if (bar.Unloaded()) return;
-  // The stored stacking, then the bar repainted.
-  ApplyStoredZorder(bar.hwnd(), ReadIni("main", "Zorder"));
-  RepaintBar(bar);
 }
 
 }  // namespace pelmora

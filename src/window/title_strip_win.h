@@ -1,7 +1,7 @@
 // The title strip Label1 and the bar's frame: a drag with the left button moves the bar, the
 // button's release makes the new place home, a right click opens the bar menu and a double click
 // sends the bar to the notification area. The resize rule keeps the strip's text, the remembered
-// width and the minimum size. The menu commands are dispatched here too.
+// width and the minimum size.
 #pragma once
 #include <windows.h>
 
@@ -19,16 +19,5 @@ void Label1DblClick(BarHost& bar);
 
 // The resize handling of the bar window.
 void ApplyResizeRule(BarHost& bar);
-
-// A right click on the toolbar at a point of the toolbar (pixels): remembers the button under it
-// and opens the bar menu on button 1, the button menu on the others, nothing beyond the last.
-void ToolbarRightClick(BarHost& bar, POINT toolbar_point);
-
-// Opens a menu at the pointer and runs the command chosen.
-void OpenMenu(BarHost& bar, BarMenu menu);
-void RunCommand(BarHost& bar, BarCommand command);
-
-// "Setting": the options, then the bar collapsed and stacked as "Zorder" says.
-void OptionsCommand(BarHost& bar);
 
 }  // namespace pelmora

@@ -5,8 +5,8 @@
 #include "storage/settings_file_win.h"
 #include "window/collapse_win.h"
 #include "window/menus_win.h"
-#include "window/title_strip_win.h"
 #include "window/zorder_win.h"
+#include "storage/main_keys.h"
 
 namespace pelmora {
 namespace {
@@ -31,7 +31,7 @@ void TrayToggle(BarHost& bar) {
     bar.Menus().SetTrayCheck(false);
     BackToTrayReturnPlace(bar);
     ::ShowWindow(bar.hwnd(), SW_SHOW);
-    ApplyStoredZorder(bar.hwnd(), ReadIni("main", "Zorder"));
+    ApplyStoredZorder(bar.hwnd(), ReadIni(kMainSection, kMainZorder.name));
     return;
   }
   const WindowTwips place = GetWindowTwips(bar.hwnd());

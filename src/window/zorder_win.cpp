@@ -11,4 +11,9 @@ void ApplyStoredZorder(HWND bar, std::string_view zorder_text) {
   if (z) (void)::SetWindowPos(bar, reinterpret_cast<HWND>(static_cast<INT_PTR>(*z)), 1, 1, 1, 1, kStackingOnly);
 }
 
+void StackBarOnTop(HWND bar, bool always_on_top) {
+  (void)::SetWindowPos(bar, always_on_top ? HWND_TOPMOST : HWND_TOP, 1, 1, 1, 1,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 }  // namespace pelmora
