@@ -50,6 +50,28 @@ LONG ApplyDisplayMode(std::int32_t width, std::int32_t height, std::int32_t refr
   return ::ChangeDisplaySettingsA(&g_mode_record, CDS_UPDATEREGISTRY);
 }
 
+LONG SwitchDisplayForNow(std::int32_t width, std::int32_t height, std::int32_t refresh, std::int32_t depth) {
+  FillModuleRecord(kModeInUse);
+  IntoDevMode(BuildDisplayMode(width, height, refresh, depth, FromDevMode(g_mode_record), kApplyThresholds),
+              g_mode_record);
+  return ::ChangeDisplaySettingsA(&g_mode_record, CDS_FULLSCREEN);
+}
+
+LONG ReturnToDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits_per_pel,
+                         std::uint32_t frequency) {
+  // The mode in use supplies what the record lacks; every field is named, as displays expect.
+  DEVMODEA mode{};
+  static_cast<void>(GetDisplayMode(kModeInUse, mode));
+  if (width != 0 && height != 0) {
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+  }
+  if (bits_per_pel != 0) mode.dmBitsPerPel = bits_per_pel;
+  if (frequency > 1) mode.dmDisplayFrequency = frequency;
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL | DM_DISPLAYFREQUENCY;
+  return ::ChangeDisplaySettingsA(&mode, 0);
+}
+
 LONG TestDisplayMode(std::int32_t width, std::int32_t height, std::int32_t refresh, std::int32_t depth) {
   FillModuleRecord(kModeInUse);
   DEVMODEA saved = g_mode_record;

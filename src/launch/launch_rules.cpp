@@ -57,4 +57,17 @@ std::string WorkingFolderFor(std::string_view path) {
   return std::string(path.substr(0, 3));
 }
 
+std::string StartFolderFor(const std::optional<std::string>& start_in, bool start_in_exists, std::string_view path) {
+  if (start_in && !start_in->empty() && start_in_exists) return *start_in;
+  return WorkingFolderFor(path);
+}
+
+std::string FolderOf(std::string_view path, const CodePage& code_page) {
+  const size_t name = FileNameStart(path, code_page);
+  if (name == 0) return {};
+  // A drive's root keeps its separator: "C:" alone names the drive's current folder, not its root.
+  if (name == 3 && path[1] == ':') return std::string(path.substr(0, 3));
+  return std::string(path.substr(0, name - 1));
+}
+
 }  // namespace pelmora

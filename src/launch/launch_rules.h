@@ -2,8 +2,11 @@
 // working folder derived from its path.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "storage/code_page.h"
 
 namespace pelmora {
 
@@ -26,5 +29,14 @@ int ShowCommandFor(std::int16_t smd);
 // "/" is taken as a separator beside "\" in these forms, as Windows does; a share root is written
 // with backslashes.
 std::string WorkingFolderFor(std::string_view path);
+
+// The folder an entry's program starts in: its "StartIn" folder when it names one that exists
+// (`start_in_exists`), else the root of the path's drive as above.
+std::string StartFolderFor(const std::optional<std::string>& start_in, bool start_in_exists, std::string_view path);
+
+// The folder that holds the file at `path`, without its last "\" ("C:\Games\run.exe" gives
+// "C:\Games", "C:\run.exe" gives "C:\"); empty text for a bare name. The separator is found by
+// characters of the code page, so a double-byte character whose second byte is "\" stays whole.
+std::string FolderOf(std::string_view path, const CodePage& code_page);
 
 }  // namespace pelmora

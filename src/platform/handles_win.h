@@ -58,6 +58,9 @@ using UniqueImageList = UniqueHandle<HIMAGELIST, CloseImageList>;
 using UniqueWindow = UniqueHandle<HWND, CloseWindow>;
 using UniqueMenu = UniqueHandle<HMENU, CloseMenu>;
 
+// A process, thread, job or port handle, which is null when absent.
+using UniqueKernelHandle = UniqueHandle<HANDLE, CloseFile>;
+
 inline void CloseFileHandle(HANDLE f) {
   if (f != INVALID_HANDLE_VALUE) ::CloseHandle(f);
 }

@@ -39,6 +39,20 @@ std::optional<std::string> TryReadRegString(std::uint32_t root, const std::strin
   return std::string(buffer.data());
 }
 
+std::optional<std::uint32_t> TryReadRegNumber(std::uint32_t root, const std::string& key_path,
+                                              const std::string& value_name) {
+  UniqueKey key;
+  if (OpenKey(root, key_path, KEY_QUERY_VALUE, key) != ERROR_SUCCESS) return std::nullopt;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  if (::RegQueryValueExA(key.get(), value_name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof value)
+    return std::nullopt;
+  return value;
+}
+
 LONG WriteRegNumber(std::uint32_t root, const std::string& key_path, const std::string& value_name,
                     std::int32_t value) {
   UniqueKey key;

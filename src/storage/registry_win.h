@@ -19,6 +19,10 @@ std::string ReadRegString(std::uint32_t root, const std::string& key_path, const
 // from a value that holds the text "err".
 std::optional<std::string> TryReadRegString(std::uint32_t root, const std::string& key_path,
                                             const std::string& value_name);
+// A REG_DWORD value, or nullopt when the key or the value cannot be read or the value is not a
+// REG_DWORD.
+std::optional<std::uint32_t> TryReadRegNumber(std::uint32_t root, const std::string& key_path,
+                                              const std::string& value_name);
 // Stores a REG_DWORD; gives the platform status (0 for success).
 LONG WriteRegNumber(std::uint32_t root, const std::string& key_path, const std::string& value_name,
                     std::int32_t value);
