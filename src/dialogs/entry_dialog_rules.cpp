@@ -19,10 +19,37 @@ std::string ResolutionText(long long width, long long height) {
 }
 std::string ColorText(long long bits) { return FormatInt(bits) + std::string(kColorSuffix); }
 
+// The blanks the settings file trims around a value. None of them, nor a quote or a line break,
+// is ever the trail byte of a double-byte character, so cutting bytes here splits no character.
+constexpr std::string_view kBlanks = " \t\v";
+
+std::string_view TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+OptText StoredText(std::string_view text) {
+  std::string cleaned = DialogText(text);
+  if (cleaned.empty()) return std::nullopt;
+  return cleaned;
+}
+
 }  // namespace
 
+std::string DialogText(std::string_view text) {
+  text = text.substr(0, text.find_first_of("\r\n"));
+  // Blanks and quotes again until neither is left around the text, so that what is stored reads
+  // back from the settings file unchanged.
+  for (text = TrimBlanks(text); text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+                                text.back() == text.front();)
+    text = TrimBlanks(text.substr(1, text.size() - 2));
+  return std::string(text);
+}
+
 EntryDialogValues DialogValuesOf(const LaunchEntry& e) {
-  return {e.ResX, e.ResY, e.ColorD, e.Refr, e.ScreenSaver, e.CDdata, e.CDaudio, e.Smd};
+  return {e.ResX, e.ResY, e.ColorD, e.Refr, e.ScreenSaver, e.CDdata, e.CDaudio, e.Smd, e.ReturnHome,
+          e.WaitFor.value_or(""), e.StartIn.value_or("")};
 }
 
 void StoreDialogValues(const EntryDialogValues& v, LaunchEntry& e) {
@@ -34,10 +61,14 @@ void StoreDialogValues(const EntryDialogValues& v, LaunchEntry& e) {
   e.CDdata = v.CDdata;
   e.CDaudio = v.CDaudio;
   e.Smd = v.Smd;
+  e.ReturnHome = v.ReturnHome;
+  e.WaitFor = StoredText(v.WaitFor);
+  e.StartIn = StoredText(v.StartIn);
 }
 
 EntryDialogState NewEntryDialogOpening(long width, long height, long bits_per_pixel, long refresh_hz,
-                                       std::string_view screen_saver_text, std::string_view cd_autorun_text) {
+                                       std::string_view screen_saver_text, std::string_view cd_autorun_text,
+                                       std::string_view start_in) {
   EntryDialogState state;
   state.resolution = ResolutionText(width, height);
   state.color = ColorText(bits_per_pixel);
@@ -48,6 +79,8 @@ EntryDialogState NewEntryDialogOpening(long width, long height, long bits_per_pi
   state.cd_data = cd_autorun_text.empty() ? 0 : 1;
   state.cd_audio = 0;
   state.show_mode = 1;
+  state.return_home = 1;
+  state.start_in = start_in;
   return state;
 }
 
@@ -60,6 +93,9 @@ EntryDialogState CustomizeDialogOpening(const EntryDialogValues& entry) {
   state.screen_saver = CheckValue(entry.ScreenSaver);
   state.resolution = ResolutionText(entry.ResX, entry.ResY);
   state.show_mode = OptionOfShowMode(entry.Smd);
+  state.return_home = CheckValue(entry.ReturnHome);
+  state.wait_for = entry.WaitFor;
+  state.start_in = entry.StartIn;
   return state;
 }
 
@@ -109,6 +145,9 @@ EntryDialogValues StoredValues(const EntryDialogState& state, const EntryDialogV
   stored.CDdata = static_cast<std::int16_t>(CheckValue(state.cd_data));
   stored.CDaudio = static_cast<std::int16_t>(CheckValue(state.cd_audio));
   stored.Smd = static_cast<std::int16_t>(state.show_mode >= 0 && state.show_mode <= 3 ? state.show_mode : 0);
+  stored.ReturnHome = static_cast<std::int16_t>(CheckValue(state.return_home));
+  stored.WaitFor = DialogText(state.wait_for);
+  stored.StartIn = DialogText(state.start_in);
   return stored;
 }
 

@@ -32,7 +32,7 @@ struct Place {  // twips
   double height;
 };
 
-enum class Kind { kLabel, kCombo, kCheck, kButton, kDefaultButton, kFrame, kOption };
+enum class Kind { kLabel, kCombo, kCheck, kButton, kDefaultButton, kFrame, kOption, kEdit };
 
 constexpr std::array<const char*, 6> kResolutionList = {"  640*480", "  800*600", " 1024*768",
                                                         " 1152*864", "1280*1024", "1600*1200"};
@@ -50,7 +50,9 @@ struct ControlRow {
 };
 
 // The controls in their tab order. The option buttons lie inside Frame1: their places are
-// counted from the frame's.
+// counted from the frame's. Below the display-mode controls, three rows for the end of a launch:
+// labels in the left column like the combo boxes' labels, text boxes reaching the right edge of
+// the ShowMode frame.
 const ControlRow kControls[] = {
     {kLabel1_2, Kind::kLabel, "Resolution", {0, 0, 975, 255}},
     {kRescombo, Kind::kCombo, "Resolution", {0, 240, 1695, 264}, {}, kResolutionList},
@@ -68,6 +70,11 @@ const ControlRow kControls[] = {
     {kSwmod2, Kind::kOption, "Minimize", {120, 600, 1095, 252}},
     {kSwmod3, Kind::kOption, "Maximize", {120, 960, 1140, 252}},
     {kCommand1, Kind::kDefaultButton, "OK", {3720, 1440, 972, 375}, Place{3960, 1440, 852, 375}},
+    {kReturnHome, Kind::kCheck, "Return when closed", {0, 1860, 2400, 372}},
+    {kLabelWaitFor, Kind::kLabel, "Wait for", {0, 2385, 915, 252}},
+    {kWaitFor, Kind::kEdit, "", {975, 2340, 3720, 264}, Place{975, 2340, 3840, 264}},
+    {kLabelStartIn, Kind::kLabel, "Start in", {0, 2745, 915, 252}},
+    {kStartIn, Kind::kEdit, "", {975, 2700, 3720, 264}, Place{975, 2700, 3840, 264}},
 };
 constexpr EntryDialogControl kShowModeOptions[] = {kSwmod1, kSwmod2, kSwmod3};
 
@@ -81,9 +88,10 @@ struct DialogLayout {
   bool custom_places;  // the controls take their FormCustom places
 };
 // A fixed single border without minimise and maximise buttons.
-constexpr DialogLayout kNset95{"NewSetting", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 4785, 1905, false};
+// Both are 1155 twips taller than the display-mode controls alone, for the three rows below them.
+constexpr DialogLayout kNset95{"NewSetting", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 4785, 3060, false};
 // A sizable border with minimise and maximise buttons.
-constexpr DialogLayout kFormCustom{"Customize", WS_OVERLAPPEDWINDOW, 4875, 1890, true};
+constexpr DialogLayout kFormCustom{"Customize", WS_OVERLAPPEDWINDOW, 4875, 3045, true};
 
 const DialogLayout& LayoutOf(EntryDialogKind kind) {
   return kind == EntryDialogKind::kCustomize ? kFormCustom : kNset95;
@@ -105,6 +113,7 @@ constexpr double kDroppedListRows = 10;
 struct ControlClass {
   const char* name;
   DWORD style;
+  DWORD ex_style = 0;
 };
 ControlClass ClassOf(Kind kind) {
   switch (kind) {
@@ -122,6 +131,8 @@ ControlClass ClassOf(Kind kind) {
       return {"BUTTON", BS_GROUPBOX | WS_GROUP};
     case Kind::kOption:
       return {"BUTTON", BS_AUTORADIOBUTTON};
+    case Kind::kEdit:  // sunken like the combo boxes' text fields
+      return {"EDIT", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE};
   }
   return {"STATIC", 0};
 }
@@ -207,7 +218,7 @@ void EntryDialog::CreateControl(const ControlRow& row) {
   // A combo box's window reaches down over its list; it shows only its text field until dropped.
   const int window_height = row.kind == Kind::kCombo ? TwipsToPixelsY(at.height * kDroppedListRows) : height;
   const HWND control = ::CreateWindowExA(
-      0, cls.name, row.text, WS_CHILD | WS_VISIBLE | cls.style | row.style, TwipsToPixelsX(at.left),
+      cls.ex_style, cls.name, row.text, WS_CHILD | WS_VISIBLE | cls.style | row.style, TwipsToPixelsX(at.left),
       TwipsToPixelsY(at.top), TwipsToPixelsX(at.width), window_height, hwnd(),
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id)), ::GetModuleHandleA(nullptr), nullptr);
   if (!control) return;
@@ -268,7 +279,7 @@ EntryDialogState EntryDialog::NewEntryOpening() const {
       ReadRegString(kHkeyLocalMachine, "SYSTEM\\CurrentControlSet\\Services\\Cdrom", "Autorun");
   return NewEntryDialogOpening(static_cast<long>(mode.dmPelsWidth), static_cast<long>(mode.dmPelsHeight),
                                static_cast<long>(mode.dmBitsPerPel), static_cast<long>(mode.dmDisplayFrequency),
-                               screen_saver, cd_autorun);
+                               screen_saver, cd_autorun, request_.entry.StartIn);
 }
 
 void EntryDialog::FillControls(const EntryDialogState& state) {
@@ -279,6 +290,9 @@ void EntryDialog::FillControls(const EntryDialogState& state) {
   SetChecked(kScrcheck, state.screen_saver != 0);
   ::SetWindowTextA(Control(kRescombo), state.resolution.c_str());
   SelectShowMode(state.show_mode);
+  SetChecked(kReturnHome, state.return_home != 0);
+  ::SetWindowTextA(Control(kWaitFor), state.wait_for.c_str());
+  ::SetWindowTextA(Control(kStartIn), state.start_in.c_str());
 }
 
 void EntryDialog::SelectShowMode(int show_mode) {
@@ -303,6 +317,9 @@ EntryDialogState EntryDialog::ReadControls() const {
   state.show_mode = 0;
   for (int i = 1; i <= 3; ++i)
     if (Checked(kShowModeOptions[i - 1])) state.show_mode = i;
+  state.return_home = Checked(kReturnHome) ? 1 : 0;
+  state.wait_for = WindowText(Control(kWaitFor));
+  state.start_in = WindowText(Control(kStartIn));
   return state;
 }
 
@@ -340,7 +357,7 @@ LRESULT EntryDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
     case WM_CTLCOLORSTATIC:
       // The labels are transparent: their text lies on the dialog's own background.
       if (const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp));
-          id == kLabel1_2 || id == kLabel1_4 || id == kLabel1_1)
+          id == kLabel1_2 || id == kLabel1_4 || id == kLabel1_1 || id == kLabelWaitFor || id == kLabelStartIn)
         return TransparentLabel(wp);
       break;
     default:

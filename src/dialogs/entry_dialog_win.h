@@ -1,7 +1,8 @@
 // The two entry dialogs, one window class for both: "NewSetting" (Nset95), opened for an entry
 // just added, and "Customize ..." (FormCustom), opened for an entry on the bar. Both show the
-// display mode, the switches and the show mode, try the mode for three seconds ("Test") and
-// return the eight fields on "OK". The dialog receives values and returns values: it never
+// display mode, the switches, the show mode, whether the display returns when the program is
+// closed, a program to wait for and the folder to start in; they try the mode for three seconds
+// ("Test") and return the fields on "OK". The dialog receives values and returns values: it never
 // reaches into the bar or its table.
 #pragma once
 #include <windows.h>
@@ -24,12 +25,14 @@ struct EntryDialogRequest {
   // "Customize" when empty).
   std::string caption;
   // The entry's fields: what the Customise dialog shows, and what "OK" keeps of a number that does
-  // not fit its field. For a new entry, the fields it was added with (all 0).
+  // not fit its field. For a new entry, the fields it was added with (the numbers 0); the New-entry
+  // dialog shows its StartIn, the folder it was given.
   EntryDialogValues entry;
 };
 
-// The New-entry dialog opens with the display mode in use (GetDisplayMode) and the registry's
-// screen-saver and CD autorun values (ReadRegString); the Customise dialog with the entry's fields.
+// The New-entry dialog opens with the display mode in use (GetDisplayMode), the registry's
+// screen-saver and CD autorun values (ReadRegString), "Return when closed" checked and the entry's
+// start-in folder; the Customise dialog with the entry's fields.
 // "Test" tries the mode with TestDisplayMode. Shows the dialog modally (the owner takes no input
 // meanwhile) and returns the fields "OK" stored, or nullopt when the dialog was closed without
 // "OK" (its close box, Escape, or the end of the program's message loop).
@@ -54,6 +57,11 @@ enum EntryDialogControl : int {
   kSwmod1,  // "Default"
   kSwmod2,  // "Minimize"
   kSwmod3,  // "Maximize"
+  kReturnHome,    // check box "Return when closed"
+  kLabelWaitFor,  // "Wait for"
+  kWaitFor,       // its text box
+  kLabelStartIn,  // "Start in"
+  kStartIn,       // its text box
 };
 
 }  // namespace pelmora

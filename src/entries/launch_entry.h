@@ -25,7 +25,14 @@ struct LaunchEntry {
   OptText CommandLine;       // stored and loaded, not used otherwise
   std::int32_t ButtonNum = 0;  // button index when added; stored and loaded, not used otherwise
   OptText buttonCap;           // stored and loaded, not used otherwise
-  OptText Section;             // the entry's section in the settings file
+  // 1: when the started program ends, the display goes back to its home mode; 0: it stays as the
+  // launch set it.
+  std::int16_t ReturnHome = 0;
+  // The file name of a program to wait for (e.g. "game.exe"); unset: none.
+  OptText WaitFor;
+  // The folder the program starts in; unset: the root of its path's drive.
+  OptText StartIn;
+  OptText Section;  // the entry's section in the settings file
 };
 
 // The keys of an entry's section, in the order in which the save writes them, each with its field
@@ -38,6 +45,10 @@ struct EntryKey {
   std::int32_t LaunchEntry::*int32 = nullptr;
   std::int16_t LaunchEntry::*int16 = nullptr;
   OptText LaunchEntry::*text = nullptr;
+  // An absent key reads as "no ent" (0 for the numbers). A text key with this set reads as unset
+  // instead when it is absent or empty, so that a file written before the key existed, or a
+  // hand-edited empty value, leaves the field meaning "none".
+  bool empty_is_unset = false;
 };
 inline constexpr EntryKey kEntryKeys[] = {
     {"ResX", EntryKeyKind::kInt32, &LaunchEntry::ResX},
@@ -52,6 +63,10 @@ inline constexpr EntryKey kEntryKeys[] = {
     {"Smd", EntryKeyKind::kInt16, nullptr, &LaunchEntry::Smd},
     {"Srcpath", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::Srcpath},
     {"buttonCap", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::buttonCap},
+    // Keys added later go after the first twelve, so that older files keep their key order.
+    {"ReturnHome", EntryKeyKind::kInt16, nullptr, &LaunchEntry::ReturnHome},
+    {"WaitFor", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::WaitFor, true},
+    {"StartIn", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::StartIn, true},
 };
 
 // 1-based table: entry i belongs to toolbar button i and image i. Entry 1 is the fixed

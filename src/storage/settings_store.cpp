@@ -90,7 +90,10 @@ void ReadEntryFromSection(const IniDocument& doc, const std::string& section, La
         if (const auto v = RoundToInt16(ParseNumber(value))) e.*key.int16 = *v;
         break;
       case EntryKeyKind::kText:
-        e.*key.text = value;
+        if (key.empty_is_unset && (value.empty() || !doc.Get(section, key.name)))
+          e.*key.text = std::nullopt;
+        else
+          e.*key.text = value;
         break;
     }
   }

@@ -27,7 +27,7 @@ struct UnloadedEntries {
 };
 
 // "main" "entry" = the number of entries; for each entry i, "main" key i = its Section and its
-// twelve keys in its section (an unset Section removes key i and writes no section; an unset text
+// keys (kEntryKeys) in its section (an unset Section removes key i and writes no section; an unset text
 // removes its key); then "top", "left", "Width" and "Sound". Nothing else is removed.
 // With `unloaded`, the entries the table does not hold stay in the file, listed after the table's
 // own: "main" keys loaded + 1 to listed keep their values and move to follow entry n (keys of the
@@ -38,7 +38,7 @@ void StoreSettings(IniDocument& doc, const EntryTable& table, const BarWindowSta
 
 // Entry i as the toolbar build reads it from its section: every key by its own rule; a number that
 // does not fit its field leaves the field as it was; an absent key reads as "no ent" (0 for the
-// numbers).
+// numbers; unset for "WaitFor" and "StartIn", whose absence means none).
 void ReadEntryFromSection(const IniDocument& doc, const std::string& section, LaunchEntry& entry);
 
 }  // namespace pelmora

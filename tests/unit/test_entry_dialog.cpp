@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "dialogs/entry_dialog_rules.h"
+#include "entries/launch_entry.h"
+#include "storage/ini_document.h"
+#include "storage/settings_store.h"
 
 namespace pelmora {
 namespace {
@@ -28,6 +31,9 @@ void ExpectSameValues(const EntryDialogValues& got, const EntryDialogValues& wan
   EXPECT_EQ(got.CDdata, want.CDdata);
   EXPECT_EQ(got.CDaudio, want.CDaudio);
   EXPECT_EQ(got.Smd, want.Smd);
+  EXPECT_EQ(got.ReturnHome, want.ReturnHome);
+  EXPECT_EQ(got.WaitFor, want.WaitFor);
+  EXPECT_EQ(got.StartIn, want.StartIn);
 }
 
 void ExpectSameState(const EntryDialogState& got, const EntryDialogState& want) {
@@ -38,6 +44,9 @@ void ExpectSameState(const EntryDialogState& got, const EntryDialogState& want) 
   EXPECT_EQ(got.cd_data, want.cd_data);
   EXPECT_EQ(got.cd_audio, want.cd_audio);
   EXPECT_EQ(got.show_mode, want.show_mode);
+  EXPECT_EQ(got.return_home, want.return_home);
+  EXPECT_EQ(got.wait_for, want.wait_for);
+  EXPECT_EQ(got.start_in, want.start_in);
 }
 
 TEST(EntryDialogRules, NumbersOfTheComboTexts) {
@@ -129,27 +138,32 @@ TEST(EntryDialogRules, TestBeepsUnlessAllFourNumbersAreThere) {
   }
 }
 
-TEST(EntryDialogRules, NewEntryDialogShowsTheModeInUseAndTheRegistrySwitches) {
+TEST(EntryDialogRules, NewEntryDialogShowsTheModeInUseTheRegistrySwitchesAndTheEntrysFolder) {
   struct Case {
     const char* what;
     long width, height, bits, hz;
     const char* saver;
     const char* cd;
+    const char* start_in;  // the folder the new entry was given
     EntryDialogState shown;
   };
+  // Every new entry returns when closed, and waits for no other program.
   const Case cases[] = {
-      {"1024x768x16 at 60 Hz", 1024, 768, 16, 60, "1", "", {"1024*768", "16BIT", "60", 1, 0, 0, 1}},
-      {"refresh 0, both reads failed", 1280, 1024, 32, 0, "err", "err", {"1280*1024", "32BIT", "0", 0, 1, 0, 1}},
-      {"saver off, autorun the number 1", 800, 600, 8, 75, "0", "\x01", {"800*600", "8BIT", "75", 0, 1, 0, 1}},
-      {"saver text with blanks", 640, 480, 4, 60, " 1 ", "1", {"640*480", "4BIT", "60", 1, 1, 0, 1}},
-      {"saver 0.5 rounds to 0", 640, 480, 4, 60, "0.5", "", {"640*480", "4BIT", "60", 0, 0, 0, 1}},
-      {"saver 2 is on", 640, 480, 4, 60, "2", "", {"640*480", "4BIT", "60", 1, 0, 0, 1}},
-      {"saver beyond 16 bits", 640, 480, 4, 60, "70000", "", {"640*480", "4BIT", "60", 0, 0, 0, 1}},
-      {"saver -32768 fits", 640, 480, 4, 60, "-32768", "", {"640*480", "4BIT", "60", 1, 0, 0, 1}},
+      {"1024x768x16 at 60 Hz", 1024, 768, 16, 60, "1", "", "C:\\WINDOWS",
+       {"1024*768", "16BIT", "60", 1, 0, 0, 1, 1, "", "C:\\WINDOWS"}},
+      {"refresh 0, both reads failed", 1280, 1024, 32, 0, "err", "err", "C:\\Games\\Long Name",
+       {"1280*1024", "32BIT", "0", 0, 1, 0, 1, 1, "", "C:\\Games\\Long Name"}},
+      {"saver off, autorun the number 1", 800, 600, 8, 75, "0", "\x01", "D:\\",
+       {"800*600", "8BIT", "75", 0, 1, 0, 1, 1, "", "D:\\"}},
+      {"saver text with blanks", 640, 480, 4, 60, " 1 ", "1", "", {"640*480", "4BIT", "60", 1, 1, 0, 1, 1, "", ""}},
+      {"saver 0.5 rounds to 0", 640, 480, 4, 60, "0.5", "", "C:", {"640*480", "4BIT", "60", 0, 0, 0, 1, 1, "", "C:"}},
+      {"saver 2 is on", 640, 480, 4, 60, "2", "", "C:", {"640*480", "4BIT", "60", 1, 0, 0, 1, 1, "", "C:"}},
+      {"saver beyond 16 bits", 640, 480, 4, 60, "70000", "", "C:", {"640*480", "4BIT", "60", 0, 0, 0, 1, 1, "", "C:"}},
+      {"saver -32768 fits", 640, 480, 4, 60, "-32768", "", "C:", {"640*480", "4BIT", "60", 1, 0, 0, 1, 1, "", "C:"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectSameState(NewEntryDialogOpening(c.width, c.height, c.bits, c.hz, c.saver, c.cd), c.shown);
+    ExpectSameState(NewEntryDialogOpening(c.width, c.height, c.bits, c.hz, c.saver, c.cd, c.start_in), c.shown);
   }
 }
 
@@ -172,6 +186,12 @@ TEST(EntryDialogRules, CustomizeDialogShowsTheEntryAndOkStoresItBackUnchanged) {
        {-5, 2147483647, -2147483647 - 1, 0, 1, 1, 1, 1}},
       {"negative show mode", {640, 480, 8, 60, 0, 0, 0, -1}, {"640*480", "8BIT", "60", 0, 0, 0, 1},
        {640, 480, 8, 60, 0, 0, 0, 1}},
+      {"returns when closed, waits for a program, starts in its folder",
+       {1024, 768, 16, 60, 0, 1, 0, 1, 1, "game.exe", "C:\\Games\\Long Name"},
+       {"1024*768", "16BIT", "60", 0, 1, 0, 1, 1, "game.exe", "C:\\Games\\Long Name"},
+       {1024, 768, 16, 60, 0, 1, 0, 1, 1, "game.exe", "C:\\Games\\Long Name"}},
+      {"a return switch other than 1, from an edited file", {640, 480, 8, 60, 0, 0, 0, 1, -7, "", "D:\\"},
+       {"640*480", "8BIT", "60", 0, 0, 0, 1, 1, "", "D:\\"}, {640, 480, 8, 60, 0, 0, 0, 1, 1, "", "D:\\"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,6 +223,132 @@ TEST(EntryDialogRules, StoredValuesRoundHalvesToEvenAndKeepWhatDoesNotFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectSameValues(StoredValues(c.state, previous), c.stored);
+  }
+}
+
+TEST(EntryDialogRules, StoredValuesTakeTheReturnSwitchAndTheTextBoxesCleaned) {
+  const EntryDialogValues previous{1024, 768, 16, 60, 0, 0, 0, 1, 0, "old.exe", "C:\\Old"};
+  struct Case {
+    const char* what;
+    int return_home;
+    const char* wait_for;
+    const char* start_in;
+    std::int16_t stored_return;
+    const char* stored_wait_for;
+    const char* stored_start_in;
+  };
+  const Case cases[] = {
+      {"as typed", 1, "game.exe", "C:\\Games\\Quake", 1, "game.exe", "C:\\Games\\Quake"},
+      {"unchecked, both boxes emptied", 0, "", "", 0, "", ""},
+      {"only blanks are nothing", 0, " \t ", "\v", 0, "", ""},
+      {"blanks around the text go, blanks inside stay", 1, "  my game.exe\t", " C:\\Program Files\\A B ", 1,
+       "my game.exe", "C:\\Program Files\\A B"},
+      {"a quoted path loses its quotes", 1, "'game.exe'", "\"C:\\Program Files\\Game\"", 1, "game.exe",
+       "C:\\Program Files\\Game"},
+      {"quotes and blanks nested", 1, " \" 'game.exe' \" ", "\"\"", 1, "game.exe", ""},
+      {"quotes that do not match stay", 1, "\"game.exe'", "\"C:\\Games", 1, "\"game.exe'", "\"C:\\Games"},
+      {"a quote inside stays", 1, "it's.exe", "C:\\\"x\"\\y", 1, "it's.exe", "C:\\\"x\"\\y"},
+      {"a second line is cut off", 1, "game.exe\r\n[main]", " C:\\Games \nentry=99", 1, "game.exe", "C:\\Games"},
+      {"a text that starts with a line break is nothing", 1, "\r\ngame.exe", "\nC:\\", 1, "", ""},
+      {"a check value other than 1 stores 1", -3, "a.exe", "C:\\", 1, "a.exe", "C:\\"},
+      {"Japanese names keep their double-byte characters", 1, " \x83\x51\x81\x5B\x83\x80.exe ",
+       "C:\\\x83\x51\x81\x5B\x83\x80\\", 1, "\x83\x51\x81\x5B\x83\x80.exe", "C:\\\x83\x51\x81\x5B\x83\x80\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntryDialogState state = Texts("800*600", "32BIT", "75");
+    state.show_mode = 3;
+    state.return_home = c.return_home;
+    state.wait_for = c.wait_for;
+    state.start_in = c.start_in;
+    const EntryDialogValues stored = StoredValues(state, previous);
+    ExpectSameValues(stored, {800, 600, 32, 75, 0, 0, 0, 3, c.stored_return, c.stored_wait_for, c.stored_start_in});
+  }
+}
+
+// The dialogs' values of an entry and back: an unset text shows as the empty one, an empty or blank
+// text stores unset, and the fields the dialogs do not show stay as they were.
+TEST(EntryDialogRules, DialogValuesOfAnEntryAndStoredIntoIt) {
+  LaunchEntry entry;
+  entry.Srcpath = "C:\\Games\\launcher.exe";
+  entry.Section = "launcher.exe";
+  entry.ButtonNum = 4;
+  entry.CommandLine = "no ent";
+  entry.ResX = 800;
+  entry.ReturnHome = 1;
+  entry.WaitFor = "game.exe";
+  entry.StartIn = "C:\\Games";
+  EntryDialogValues values = DialogValuesOf(entry);
+  EXPECT_EQ(values.ResX, 800);
+  EXPECT_EQ(values.ReturnHome, 1);
+  EXPECT_EQ(values.WaitFor, "game.exe");
+  EXPECT_EQ(values.StartIn, "C:\\Games");
+
+  LaunchEntry never_set;  // a file written before the three keys existed
+  values = DialogValuesOf(never_set);
+  EXPECT_EQ(values.ReturnHome, 0);
+  EXPECT_EQ(values.WaitFor, "");
+  EXPECT_EQ(values.StartIn, "");
+
+  struct Case {
+    const char* what;
+    std::int16_t return_home;
+    const char* wait_for;
+    const char* start_in;
+    OptText stored_wait_for;
+    OptText stored_start_in;
+  };
+  const Case cases[] = {
+      {"both set", 1, "other.exe", "D:\\Other", "other.exe", "D:\\Other"},
+      {"both emptied: unset", 0, "", "", std::nullopt, std::nullopt},
+      {"blanks only: unset", 1, "  ", "\t", std::nullopt, std::nullopt},
+      {"blanks around: trimmed", 0, " other.exe ", "\tD:\\Other  ", "other.exe", "D:\\Other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LaunchEntry stored = entry;
+    EntryDialogValues v = DialogValuesOf(entry);
+    v.ResX = 1024;
+    v.Smd = 3;
+    v.ReturnHome = c.return_home;
+    v.WaitFor = c.wait_for;
+    v.StartIn = c.start_in;
+    StoreDialogValues(v, stored);
+    EXPECT_EQ(stored.ResX, 1024);
+    EXPECT_EQ(stored.Smd, 3);
+    EXPECT_EQ(stored.ReturnHome, c.return_home);
+    EXPECT_EQ(stored.WaitFor, c.stored_wait_for);
+    EXPECT_EQ(stored.StartIn, c.stored_start_in);
+    EXPECT_EQ(stored.Srcpath, entry.Srcpath);
+    EXPECT_EQ(stored.Section, entry.Section);
+    EXPECT_EQ(stored.ButtonNum, entry.ButtonNum);
+    EXPECT_EQ(stored.CommandLine, entry.CommandLine);
+  }
+}
+
+// What "OK" stores is what the next start reads from the settings file: the file trims blanks
+// and drops one pair of quotes when it reads a value, so the dialog must already have done so.
+TEST(EntryDialogRules, TextsOkStoresReadBackFromTheSettingsFileUnchanged) {
+  const char* const typed[] = {"game.exe", " game.exe ", "\"C:\\Program Files\\Game\"", "' \"x\" '",
+                               "\"a'", "  \t", "C:\\x\r\n[other]\r\nResX=1", "it's", "\"\"\"q\"\"\""};
+  for (const char* text : typed) {
+    SCOPED_TRACE(text);
+    EntryDialogState state = Texts("800*600", "32BIT", "75");
+    state.wait_for = text;
+    state.start_in = text;
+    LaunchEntry entry;
+    entry.Section = "e";
+    StoreDialogValues(StoredValues(state, {}), entry);
+
+    EntryTable table;
+    table.Append(LaunchEntry{});
+    table.Append(entry);
+    IniDocument doc;
+    StoreSettings(doc, table, BarWindowState{});
+    LaunchEntry read;
+    ReadEntryFromSection(IniDocument::Parse(doc.Serialize()), "e", read);
+    EXPECT_EQ(read.WaitFor, entry.WaitFor);
+    EXPECT_EQ(read.StartIn, entry.StartIn);
   }
 }
 

@@ -42,7 +42,8 @@ constexpr const char* kExampleFile =
     "CDdata=1\r\n"
     "ScreenSaver=0\r\n"
     "Smd=1\r\n"
-    "Srcpath=C:\\WINDOWS\\notepad.exe\r\n";
+    "Srcpath=C:\\WINDOWS\\notepad.exe\r\n"
+    "ReturnHome=0\r\n";  // WaitFor and StartIn are unset: no keys
 
 TEST(StoreSettings, FirstStartCreatesTheMainSectionOnly) {
   IniDocument doc;
@@ -120,6 +121,75 @@ TEST(StoreSettings, EntriesWhoseSectionsDifferOnlyInCaseShareOneSection) {
   EXPECT_EQ(doc.Get("verylongprog", "ResX"), "640");
   EXPECT_EQ(doc.Get("verylongprog", "CommandLine"), std::nullopt);
   EXPECT_EQ(doc.Get("verylongprog", "buttonCap"), "one");
+}
+
+// A section written before ReturnHome, WaitFor and StartIn existed, or edited by hand: each of
+// the three reads by its own rule, and the twelve older keys as before.
+TEST(StoreSettings, TheEndOfALaunchReadFromAnEntrysSection) {
+  struct Case {
+    const char* what;
+    const char* lines;  // the section's lines after Srcpath
+    std::int16_t return_home;
+    OptText wait_for;
+    OptText start_in;
+  };
+  const Case cases[] = {
+      {"an older file: none of the three keys", "", 0, std::nullopt, std::nullopt},
+      {"all three set", "ReturnHome=1\r\nWaitFor=game.exe\r\nStartIn=C:\\Games\\Quake\r\n", 1, "game.exe",
+       "C:\\Games\\Quake"},
+      {"names in other letter case, blanks and quotes",
+       "returnhome = 1 \r\nWAITFOR= \"my game.exe\" \r\nstartin='D:\\'\r\n", 1, "my game.exe", "D:\\"},
+      {"empty values are none", "ReturnHome=\r\nWaitFor=\r\nStartIn=  \r\n", 0, std::nullopt, std::nullopt},
+      {"quotes around nothing are nothing", "WaitFor=\"\"\r\nStartIn=''\r\n", 0, std::nullopt, std::nullopt},
+      {"an unreadable number is 0", "ReturnHome=yes\r\n", 0, std::nullopt, std::nullopt},
+      {"a number by the number rule", "ReturnHome= 1.5e0\r\n", 2, std::nullopt, std::nullopt},
+      {"\"no ent\" written by hand is a name like any other", "WaitFor=no ent\r\n", 0, "no ent", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const IniDocument doc =
+        IniDocument::Parse(std::string("[main]\r\n[a]\r\nResX=800\r\nSrcpath=C:\\x.exe\r\n") + c.lines +
+                           "[b]\r\nReturnHome=1\r\nWaitFor=b.exe\r\nStartIn=C:\\b\r\n");
+    LaunchEntry e;
+    ReadEntryFromSection(doc, "a", e);
+    EXPECT_EQ(e.ResX, 800);
+    EXPECT_EQ(e.Srcpath, "C:\\x.exe");
+    EXPECT_EQ(e.buttonCap, "no ent");  // the older text keys still read an absent key as "no ent"
+    EXPECT_EQ(e.ReturnHome, c.return_home);
+    EXPECT_EQ(e.WaitFor, c.wait_for);
+    EXPECT_EQ(e.StartIn, c.start_in);
+  }
+  // A ReturnHome beyond 16 bits leaves the field as it was, as every number key does.
+  LaunchEntry e;
+  e.ReturnHome = 1;
+  ReadEntryFromSection(IniDocument::Parse("[a]\r\nReturnHome=70000\r\n"), "a", e);
+  EXPECT_EQ(e.ReturnHome, 1);
+}
+
+// An older file saved again: its sections gain the one number key, ReturnHome=0 (the same as its
+// absence), at their end; the two unset texts write nothing. A later read gives the same entry.
+TEST(StoreSettings, AnOlderFileSavedAgainGainsOnlyReturnHome) {
+  const std::string older =
+      "[main]\r\nentry=2\r\ntop=0\r\nleft=0\r\nWidth=\r\nSound=1\r\n2=a\r\n"
+      "[a]\r\nResX=0\r\nResY=0\r\nRefr=0\r\nColorD=0\r\nButtonNum=2\r\nCDaudio=0\r\nCDdata=0\r\n"
+      "CommandLine=no ent\r\nScreenSaver=0\r\nSmd=1\r\nSrcpath=C:\\x.exe\r\nbuttonCap=no ent\r\n";
+  IniDocument doc = IniDocument::Parse(older);
+  EntryTable table;
+  table.Append(LaunchEntry{});
+  LaunchEntry a;
+  a.Section = "a";
+  ReadEntryFromSection(doc, "a", a);
+  table.Append(a);
+  StoreSettings(doc, table, BarWindowState{});
+  EXPECT_EQ(doc.Serialize(), older + "ReturnHome=0\r\n");
+
+  LaunchEntry again;
+  again.Section = "a";
+  ReadEntryFromSection(doc, "a", again);
+  EXPECT_EQ(again.ReturnHome, 0);
+  EXPECT_EQ(again.WaitFor, std::nullopt);
+  EXPECT_EQ(again.StartIn, std::nullopt);
+  EXPECT_EQ(again.Srcpath, "C:\\x.exe");
 }
 
 TEST(StoreSettings, PositionsWithAFractionKeepItAcrossASave) {

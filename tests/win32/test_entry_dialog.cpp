@@ -1,6 +1,6 @@
 // The entry dialogs in-process under Wine: their windows and controls at their places, the
-// keyboard, the opening values from the display and the registry, "OK" with its check messages,
-// "Test", and closing without "OK".
+// keyboard, the opening values from the display and the registry, the return switch and the two
+// text boxes, "OK" with its check messages, "Test", and closing without "OK".
 //
 // ShowEntryDialog runs its own modal loop, so each test drives the open dialog from inside that
 // loop: a hidden window's timer runs the test's steps one at a time, and each step acts through
@@ -140,6 +140,8 @@ struct Shown {
   bool screen_saver = false, cd_data = false, cd_audio = false;
   int show_mode = -1;
   bool refresh_enabled = false, cd_audio_enabled = false;
+  bool return_home = false;
+  std::string wait_for, start_in;
 };
 Shown ReadDialog(HWND dialog) {
   const auto checked = [dialog](EntryDialogControl id) {
@@ -155,6 +157,9 @@ Shown ReadDialog(HWND dialog) {
   s.show_mode = checked(kSwmod1) ? 1 : checked(kSwmod2) ? 2 : checked(kSwmod3) ? 3 : 0;
   s.refresh_enabled = ::IsWindowEnabled(::GetDlgItem(dialog, kRefcombo)) != FALSE;
   s.cd_audio_enabled = ::IsWindowEnabled(::GetDlgItem(dialog, kCDAcheck)) != FALSE;
+  s.return_home = checked(kReturnHome);
+  s.wait_for = TextOf(::GetDlgItem(dialog, kWaitFor));
+  s.start_in = TextOf(::GetDlgItem(dialog, kStartIn));
   return s;
 }
 Step Read(HWND& dialog, Shown& shown) {
@@ -171,6 +176,9 @@ void ExpectValues(const std::optional<EntryDialogValues>& got, const EntryDialog
   EXPECT_EQ(got->CDdata, want.CDdata);
   EXPECT_EQ(got->CDaudio, want.CDaudio);
   EXPECT_EQ(got->Smd, want.Smd);
+  EXPECT_EQ(got->ReturnHome, want.ReturnHome);
+  EXPECT_EQ(got->WaitFor, want.WaitFor);
+  EXPECT_EQ(got->StartIn, want.StartIn);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -204,12 +212,13 @@ class EntryDialogTest : public ::testing::Test {
   }
   void TearDown() override { ::DestroyWindow(owner_); }
 
-  EntryDialogRequest NewSetting(bool nt_family = true) const {
+  EntryDialogRequest NewSetting(bool nt_family = true, const std::string& start_in = "") const {
     EntryDialogRequest r;
     r.kind = EntryDialogKind::kNewSetting;
     r.owner = owner_;
     r.icon = icon_;
     r.nt_family = nt_family;
+    r.entry.StartIn = start_in;  // the folder the new entry was given
     return r;
   }
   EntryDialogRequest Customize(const EntryDialogValues& entry, bool nt_family = true) const {
@@ -339,6 +348,11 @@ const std::map<int, PixelPlace> kNset95Places = {
     {kSwmod2, {232, 40, 73, 17}},     // 3480, 600
     {kSwmod3, {232, 64, 76, 17}},     // 3480, 960, 1140
     {kCommand1, {248, 96, 65, 25}},   // 3720, 1440, 972 x 375
+    {kReturnHome, {0, 124, 160, 25}},     // 0, 1860, 2400 x 372
+    {kLabelWaitFor, {0, 159, 61, 17}},    // 0, 2385, 915 x 252
+    {kWaitFor, {65, 156, 248, 18}},       // 975, 2340, 3720 x 264: to the frame's right edge
+    {kLabelStartIn, {0, 183, 61, 17}},    // 0, 2745
+    {kStartIn, {65, 180, 248, 18}},       // 975, 2700
 };
 std::map<int, PixelPlace> FormCustomPlaces() {
   std::map<int, PixelPlace> p = kNset95Places;
@@ -350,26 +364,33 @@ std::map<int, PixelPlace> FormCustomPlaces() {
   p[kSwmod2] = {240, 40, 73, 17};
   p[kSwmod3] = {240, 64, 76, 17};
   p[kCommand1] = {264, 96, 57, 25};  // 3960, 1440, 852 x 375
+  p[kWaitFor] = {65, 156, 256, 18};  // 3840: to the frame's right edge
+  p[kStartIn] = {65, 180, 256, 18};
   return p;
 }
 
 TEST_F(EntryDialogTest, EachDialogHasItsWindowAndItsControlsAtTheirPlacesInTabOrder) {
-  const std::vector<int> full_order = {kRescombo, kColcombo, kRefcombo, kScrcheck, kCDDcheck,
-                                       kCommand3, kSwmod1,   kCommand1, kRescombo};
+  // The rows below the display mode come after "OK".
+  const std::vector<int> full_order = {kRescombo, kColcombo, kRefcombo,   kScrcheck, kCDDcheck, kCommand3,
+                                       kSwmod1,   kCommand1, kReturnHome, kWaitFor,  kStartIn,  kRescombo};
   const LayoutCase cases[] = {
-      {"NewSetting", false, 0, true, "NewSetting", {0, 0, 319, 127}, false, kNset95Places, full_order},
-      {"Customize, no show mode", true, 0, true, "Customize notepad.exe", {0, 0, 325, 126}, true, FormCustomPlaces(),
+      // 4785 x 3060 twips
+      {"NewSetting", false, 0, true, "NewSetting", {0, 0, 319, 204}, false, kNset95Places, full_order},
+      // 4875 x 3045 twips
+      {"Customize, no show mode", true, 0, true, "Customize notepad.exe", {0, 0, 325, 203}, true, FormCustomPlaces(),
        full_order},
-      {"Customize, maximised, 95 family", true, 3, false, "Customize notepad.exe", {0, 0, 325, 126}, true,
+      {"Customize, maximised, 95 family", true, 3, false, "Customize notepad.exe", {0, 0, 325, 203}, true,
        FormCustomPlaces(),
        // the disabled Refcombo is passed over; the group is reached at its selected option
-       {kRescombo, kColcombo, kScrcheck, kCDDcheck, kCommand3, kSwmod3, kCommand1, kRescombo}},
+       {kRescombo, kColcombo, kScrcheck, kCDDcheck, kCommand3, kSwmod3, kCommand1, kReturnHome, kWaitFor, kStartIn,
+        kRescombo}},
   };
   const std::map<int, std::string> texts = {
       {kLabel1_2, "Resolution"}, {kLabel1_4, "Color"},       {kLabel1_1, "RefreshRate"},
       {kScrcheck, "ScreenSarver"}, {kCDDcheck, "CD AutoRun"}, {kCDAcheck, "CD Audio AutoRun"},
       {kCommand3, "Test"},       {kFrame1, "ShowMode"},      {kSwmod1, "Default"},
       {kSwmod2, "Minimize"},     {kSwmod3, "Maximize"},      {kCommand1, "OK"},
+      {kReturnHome, "Return when closed"}, {kLabelWaitFor, "Wait for"}, {kLabelStartIn, "Start in"},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -401,6 +422,20 @@ TEST_F(EntryDialogTest, EachDialogHasItsWindowAndItsControlsAtTheirPlacesInTabOr
     for (const auto& [id, place] : c.places) {
       SCOPED_TRACE(id);
       EXPECT_EQ(seen.places[id], place);
+    }
+    // The rows below the display mode lie whole inside the window and touch no other control.
+    for (const int id : {kReturnHome, kLabelWaitFor, kWaitFor, kLabelStartIn, kStartIn}) {
+      SCOPED_TRACE(id);
+      const PixelPlace& p = seen.places[id];
+      EXPECT_GE(p.left, 0);
+      EXPECT_LE(p.left + p.width, seen.client.width);
+      EXPECT_LE(p.top + p.height, seen.client.height);
+      for (const auto& [other, q] : seen.places) {
+        if (other == id) continue;
+        const bool apart = p.left + p.width <= q.left || q.left + q.width <= p.left || p.top + p.height <= q.top ||
+                           q.top + q.height <= p.top;
+        EXPECT_TRUE(apart) << "overlaps control " << other;
+      }
     }
     for (const auto& [id, text] : texts) EXPECT_EQ(seen.texts[id], text) << id;
     EXPECT_EQ(seen.lists[kRescombo], (std::vector<std::string>{"  640*480", "  800*600", " 1024*768", " 1152*864",
@@ -522,6 +557,72 @@ TEST_F(EntryDialogTest, FormCustomShowsTheEntryAndOkStoresItAgain) {
     EXPECT_EQ(shown.show_mode, c.shown.show_mode);
     EXPECT_EQ(shown.refresh_enabled, c.shown.refresh_enabled);
     ExpectValues(result, c.entry);
+  }
+}
+
+// The return switch and the two text boxes: what each dialog shows on opening, and what "OK"
+// returns after the user changed them (the texts trimmed of blanks and of a pair of quotes) or
+// left them alone; closing without "OK" returns nothing, whatever was typed.
+TEST_F(EntryDialogTest, TheEndOfALaunchIsShownAndOkReturnsItAsEdited) {
+  struct Case {
+    const char* what;
+    EntryDialogRequest request;
+    bool shown_return;
+    const char* shown_wait_for;
+    const char* shown_start_in;
+    bool toggle_return;                     // click the check box
+    std::optional<std::string> wait_for;    // typed into the box, when set
+    std::optional<std::string> start_in;
+    bool close_box;                         // close without "OK"
+    std::optional<EntryDialogValues> returned;  // display values from the combo texts set below
+  };
+  const EntryDialogValues set_up{1024, 768, 16, 60, 0, 1, 0, 1, 1, "game.exe", "C:\\Program Files\\Game"};
+  const EntryDialogValues unset{1024, 768, 16, 60, 0, 0, 0, 2};
+  const Case cases[] = {
+      {"NewSetting as it opens", NewSetting(true, "C:\\Games\\Long Name"), true, "", "C:\\Games\\Long Name", false,
+       std::nullopt, std::nullopt, false,
+       EntryDialogValues{1024, 768, 16, 60, 0, 0, 0, 1, 1, "", "C:\\Games\\Long Name"}},
+      {"NewSetting: no return, a program to wait for, no folder", NewSetting(true, "C:\\Games"), true, "",
+       "C:\\Games", true, "  launched.exe\t", "", false, EntryDialogValues{1024, 768, 16, 60, 0, 0, 0, 1, 0,
+                                                                           "launched.exe", ""}},
+      {"Customize an entry with all three set", Customize(set_up), true, "game.exe", "C:\\Program Files\\Game",
+       false, std::nullopt, std::nullopt, false, set_up},
+      {"Customize: each of the three changed", Customize(set_up), true, "game.exe", "C:\\Program Files\\Game", true,
+       "other.exe", "\"D:\\Other Folder\"", false,
+       EntryDialogValues{1024, 768, 16, 60, 0, 1, 0, 1, 0, "other.exe", "D:\\Other Folder"}},
+      {"Customize an entry from an older file: all three off", Customize(unset), false, "", "", true, "g.exe",
+       "E:\\", false, EntryDialogValues{1024, 768, 16, 60, 0, 0, 0, 2, 1, "g.exe", "E:\\"}},
+      {"Customize, changed, then the close box", Customize(set_up), true, "game.exe", "C:\\Program Files\\Game",
+       true, "other.exe", "D:\\", true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND dialog = nullptr;
+    Shown shown;
+    const std::string caption = c.request.kind == EntryDialogKind::kNewSetting ? "NewSetting" : c.request.caption;
+    // The display mode of `returned`, whatever the display has (its refresh rate of 0 fails a check).
+    std::vector<Step> steps = {Opened(dialog, caption), Read(dialog, shown), SetText(dialog, kRescombo, "1024*768"),
+                               SetText(dialog, kColcombo, "16BIT"), SetText(dialog, kRefcombo, "60")};
+    // The New-entry dialog's two switches come from the registry: set here, so the result is known.
+    if (c.request.kind == EntryDialogKind::kNewSetting)
+      steps.push_back(Do([&dialog] {
+        for (const int id : {kScrcheck, kCDDcheck})
+          ::SendMessageA(::GetDlgItem(dialog, id), BM_SETCHECK, BST_UNCHECKED, 0);
+      }));
+    if (c.toggle_return) steps.push_back(Click(dialog, kReturnHome));
+    if (c.wait_for) steps.push_back(SetText(dialog, kWaitFor, *c.wait_for));
+    if (c.start_in) steps.push_back(SetText(dialog, kStartIn, *c.start_in));
+    steps.push_back(c.close_box ? Do([&dialog] { ::PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); })
+                                : Click(dialog, kCommand1));
+    const auto result = Run(c.request, steps);
+
+    EXPECT_EQ(shown.return_home, c.shown_return);
+    EXPECT_EQ(shown.wait_for, c.shown_wait_for);
+    EXPECT_EQ(shown.start_in, c.shown_start_in);
+    if (c.returned)
+      ExpectValues(result, *c.returned);
+    else
+      EXPECT_FALSE(result.has_value());
   }
 }
 
