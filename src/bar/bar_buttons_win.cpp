@@ -6,6 +6,7 @@
 
 #include "bar/bar_rules.h"
 #include "bar/toolbar_build_win.h"
+#include "launch/launch_rules.h"
 #include "storage/code_page_win.h"
 #include "storage/main_keys.h"
 #include "storage/number_rule.h"
@@ -67,6 +68,7 @@ int BarButtons::Append(const std::string& path) {
   LaunchEntry entry;
   entry.Srcpath = path;
   entry.ButtonNum = n;
+  entry.StartIn = FolderOf(path, *code_page);  // a new entry's program starts in its own folder
   std::vector<std::string> taken;
   for (int i = 2; i < n && i <= entries_.Count(); ++i)
     if (entries_[i].Section) taken.push_back(*entries_[i].Section);

@@ -13,6 +13,7 @@
 #include "dialogs/entry_dialog_win.h"
 #include "launch/display_settings_win.h"
 #include "options/options_dialog_win.h"
+#include "options/return_key_rules.h"
 #include "platform/dropped_files_win.h"
 #include "platform/handles_win.h"
 #include "platform/pending_events_win.h"
@@ -36,6 +37,10 @@ namespace {
 
 constexpr int kToolbarId = 100;
 constexpr UINT kTrayMessage = WM_APP + 1;
+// Posted at start-up when the return key is taken, so that the message shows once the bar does.
+constexpr UINT kReportReturnKeyMessage = WM_APP + 3;
+static_assert(Launcher::kFollowMessage != kTrayMessage && Launcher::kFollowMessage != kReportReturnKeyMessage);
+static_assert(Launcher::kHandOffTimer != kTimer1);
 
 UniqueFont CreateLabelFont() {
   // "MS UI Gothic" 7.5 points with the Japanese character set; where that face is not installed,
@@ -117,6 +122,7 @@ bool FormMain::CreateWindowAndControls() {
   ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
   label_font_ = CreateLabelFont();
+  launcher_.Attach(*this);
   if (!buttons_.Create(hwnd_, kToolbarId, icon_)) return false;
   Toolbar& toolbar = buttons_.tl1();
   tray1_.Init(hwnd_, kTrayMessage, icon_, "Pelmor");
@@ -163,13 +169,23 @@ void FormMain::Load() {
   // The image size, and the fixed first button.
   buttons_.ResetToFirst(StartupImageSize(ReadIni(settings, kMainSection, kMainIconSize.name)));
 
-  // Entry 1: the display mode in use now, and the screen-saver switch.
+  // A bar that ended without returning home (a crash) may have left the display switched: its home
+  // mode comes back first, and is "Return Dfault"'s mode rather than the switched one.
+  const std::optional<HomeRecord> home = launcher_.RecoverHome();
+
+  // Entry 1: the display mode in use now (the recovered home mode), and the screen-saver switch.
   EntryTable& entries = Entries();
   entries.Clear();
   entries.Append(LaunchEntry{});
   DEVMODEA mode{};
   mode.dmSize = sizeof mode;
   GetDisplayMode(-1, mode);  // a failed query leaves the zeroed record: the entry then keeps the mode in use
+  if (home) {
+    mode.dmPelsWidth = home->width;
+    mode.dmPelsHeight = home->height;
+    mode.dmBitsPerPel = home->bits_per_pel;
+    mode.dmDisplayFrequency = home->frequency;
+  }
   LaunchEntry& first = entries[1];
   first.ResX = static_cast<std::int32_t>(mode.dmPelsWidth);
   first.ResY = static_cast<std::int32_t>(mode.dmPelsHeight);
@@ -178,6 +194,9 @@ void FormMain::Load() {
   if (const auto saver = RoundToInt16(
           ParseNumber(ReadRegString(kHkeyCurrentUser, "Control Panel\\Desktop", "ScreenSaveActive"))))
     first.ScreenSaver = *saver;
+
+  // The return key; a key another program holds is reported once the bar shows.
+  RegisterReturnKey(ReturnKeyFromText(ReadIni(settings, kMainSection, kMainReturnKey.name)), true);
 
   // Z order: -1 always on top, 0 only to the top of the ordinary windows.
   ApplyStoredZorder(hwnd_, ReadIni(settings, kMainSection, kMainZorder.name));
@@ -247,7 +266,9 @@ void FormMain::AddEntry() {
   const double width_added = Width();
 
   // The New-entry dialog for entry n.
-  const std::optional<EntryDialogValues> values = ShowEntryDialog(DialogRequest(EntryDialogKind::kNewSetting));
+  EntryDialogRequest request = DialogRequest(EntryDialogKind::kNewSetting);
+  request.entry = DialogValuesOf(Entries()[n]);  // all 0, and the program's folder to start in
+  const std::optional<EntryDialogValues> values = ShowEntryDialog(request);
   if (unloaded_) return;
   if (values) {
     if (Entries().Has(n)) StoreDialogValues(*values, Entries()[n]);
@@ -338,6 +359,7 @@ void FormMain::ShowOptions() {
   request.top = Top();
   request.page_path = OptionsPagePath();
   request.opening = ReadOptions();
+  request.return_key_active = return_key_.active();
   request.on_ok = [this](const OptionChoices& chosen) { StoreOptions(chosen); };
   static_cast<void>(ShowOptionsDialog(request));
 }
@@ -353,6 +375,20 @@ void FormMain::StoreOptions(const OptionChoices& chosen) {
   WriteSetting();
   RebuildToolbar(ToolbarImageSize(stored.IconSize));
   RepaintBar(*this);
+  // A new key is registered, and reported when another program holds it; the same key the dialog
+  // showed as not active is tried again without a second message.
+  if (chosen.return_key != return_key_.key())
+    RegisterReturnKey(chosen.return_key, false);
+  else if (!return_key_.active())
+    static_cast<void>(return_key_.Register(hwnd_, chosen.return_key));
+}
+
+void FormMain::RegisterReturnKey(std::uint16_t key, bool report_later) {
+  if (return_key_.Register(hwnd_, key)) return;
+  if (report_later)
+    ::PostMessageA(hwnd_, kReportReturnKeyMessage, 0, 0);
+  else
+    ReportReturnKeyTaken(hwnd_, key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,6 +413,8 @@ void FormMain::WriteSetting() {
 void FormMain::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
+  // A temporary switch goes home as it would when the process ends; the programs keep running.
+  launcher_.End();
   WriteSetting();
   TracePhase("saved");
   tray1_.set_intray(false);
@@ -386,7 +424,7 @@ void FormMain::Unload() {
 // ---------------------------------------------------------------------------------------------
 // The launch
 
-void FormMain::ButtonClick(int index) { launcher_.Click(*this, index); }
+void FormMain::ButtonClick(int index) { launcher_.Click(index); }
 
 void FormMain::CheckMePos() { pelmora::CheckMePos(*this); }
 
@@ -510,6 +548,7 @@ LRESULT CALLBACK FormMain::StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) n
 LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
   Toolbar& toolbar = tl1();
   if (tray1_.HandleMessage(m, wp, lp)) return 0;
+  if (launcher_.HandleMessage(m, wp, lp)) return 0;
   switch (m) {
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the background
@@ -539,6 +578,12 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
     case WM_MBUTTONDOWN:
     case WM_CAPTURECHANGED:
       OnMouse(m, wp, lp);
+      return 0;
+    case WM_HOTKEY:
+      if (wp == ReturnKey::kHotkeyId && !unloaded_) launcher_.ReturnDfault();
+      return 0;
+    case kReportReturnKeyMessage:
+      if (!unloaded_ && !return_key_.active()) ReportReturnKeyTaken(hwnd_, return_key_.key());
       return 0;
     case WM_DROPFILES:
       DropFiles(TakeDroppedFiles(reinterpret_cast<HDROP>(wp)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bar/bar_buttons_win.h"
+#include "bar/return_key_win.h"
 #include "components/common_dialog_win.h"
 #include "components/tray_icon_win.h"
 #include "dialogs/entry_dialog_win.h"
@@ -52,6 +53,10 @@ class FormMain final : public BarHost, public LaunchHost {
   void LayoutToolbar() override;
   // A click on toolbar button `index` (1-based): launches that entry.
   void ButtonClick(int index);
+  // The launches and the following of their programs.
+  Launcher& Launches() { return launcher_; }
+  // The return key: registered at start-up and after the options' "OK".
+  const ReturnKey& ReturnKeyState() const { return return_key_; }
   // The Unload handler: saves and ends (the window is destroyed, the message loop ends).
   void Unload() override;
   bool Unloaded() const override { return unloaded_; }
@@ -124,6 +129,8 @@ class FormMain final : public BarHost, public LaunchHost {
   void RebuildToolbar(int image_size);
   // The options dialog's "OK": the options stored, the whole table saved, the toolbar rebuilt.
   void StoreOptions(const OptionChoices& chosen);
+  // Registers the return key; a key another program holds is reported once.
+  void RegisterReturnKey(std::uint16_t key, bool report_later);
 
   static LRESULT CALLBACK StaticWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) noexcept;
   LRESULT WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept;
@@ -135,6 +142,7 @@ class FormMain final : public BarHost, public LaunchHost {
   BarButtons buttons_;
   TrayIcon tray1_;
   Launcher launcher_;
+  ReturnKey return_key_;
   double sound_on_ = 1;
   COLORREF back_color_ = 0;
   bool layered_ = false;

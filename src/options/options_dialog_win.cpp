@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "components/dialog_window_win.h"
 #include "options/page_view_win.h"
@@ -21,15 +22,17 @@ namespace pelmora {
 namespace {
 
 constexpr const char* kCaption = "Option";
-// The window's size, in twips: as high as designed, and as wide as its client area needs to show
-// the buttons at the right whole, with the margin the boxes keep on the left (the designed width
-// of 5100 includes the frame, which would cut the buttons off by a few pixels).
-constexpr double kDesignHeight = 4485;
+// The window's size, in twips: as high as designed with the return key's rows added above the
+// page (the page keeps its designed height), and as wide as its client area needs to show the
+// buttons at the right whole, with the margin the boxes keep on the left (the designed width of
+// 5100 includes the frame, which would cut the buttons off by a few pixels).
+constexpr double kDesignPageTop = 1080;
+constexpr double kDesignHeight = 4485 + (kOptionsPageTop - kDesignPageTop);
 constexpr double kClientWidth = 4200 + 852 + 120;
 // A sizable frame with a close box, no minimise or maximise button.
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 
-enum class Kind { kLabel, kCheck, kButton, kSlider, kPage };
+enum class Kind { kLabel, kCheck, kButton, kSlider, kHotkey, kPage };
 
 struct ControlRow {
   OptionsDialogControl id;
@@ -38,9 +41,12 @@ struct ControlRow {
   double left, top, width, height;  // twips, in the dialog's client area
 };
 
-// In tab order: the three boxes, the slider, OK, Cancel, the page. "AutoRun(StartUp)" is 300 twips
-// wider than designed, so that its text is whole in the system's dialog font; it still ends before
-// the slider.
+// In tab order: the three boxes, the slider, OK, Cancel, the return key, the page. "AutoRun(StartUp)"
+// is 300 twips wider than designed, so that its text is whole in the system's dialog font; it still
+// ends before the slider. The return key's row lies below the boxes and the slider: its label in
+// the boxes' column, the key from just after it to the buttons' right edge (wide enough for
+// "Ctrl + Shift + Alt + Page Down" and Wine's longer key names), the state below the key; the page
+// follows below.
 constexpr ControlRow kControls[] = {
     {kOptCheckStart, Kind::kCheck, "AutoRun(StartUp)", 120, 120, 1992, 252},
     {kOptZordercheck, Kind::kCheck, "Always OnTop", 120, 360, 1812, 372},
@@ -50,10 +56,18 @@ constexpr ControlRow kControls[] = {
     {kOptSlider1, Kind::kSlider, "", 2160, 360, 1812, 612},
     {kOptCommand1, Kind::kButton, "OK", 4200, 600, 852, 372},
     {kOptCommand2, Kind::kButton, "Cancel", 4200, 120, 852, 372},
-    {kOptBrow, Kind::kPage, "", 0, 1080, 5052, 2172},
+    {kOptLabelReturnKey, Kind::kLabel, "Return key", 120, 1155, 1000, 252},
+    {kOptReturnKey, Kind::kHotkey, "", 1200, 1110, 3852, 312},
+    {kOptReturnKeyState, Kind::kLabel, "", 1200, 1470, 3852, 252},
+    {kOptBrow, Kind::kPage, "", 0, kOptionsPageTop, 5052, 2172},
 };
 
-constexpr const ControlRow& BrowRow() { return kControls[std::size(kControls) - 1]; }
+constexpr const ControlRow& BrowRow() {
+  for (const ControlRow& row : kControls)
+    if (row.id == kOptBrow) return row;
+  return kControls[0];  // never: the table has the page
+}
+static_assert(BrowRow().top == kOptionsPageTop);
 
 HFONT DialogFont() { return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
@@ -76,6 +90,8 @@ class OptionsDialog final : public DialogWindow {
   void Load();
   OptionChoices ReadControls() const;
   void ShowSliderValue();
+  std::uint16_t ReturnKeyChosen() const;
+  void ShowReturnKeyState();
   void ApplyLayoutRule();
   void OkClick();
 
@@ -98,7 +114,8 @@ std::optional<OptionChoices> OptionsDialog::ShowModal() {
 }
 
 bool OptionsDialog::CreateWindowAndControls() {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};  // the slider's class
+  // The slider's class and the hotkey control's.
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_HOTKEY_CLASS};
   ::InitCommonControlsEx(&controls);
   RECT outer{0, 0, TwipsToPixelsX(kClientWidth), 0};
   ::AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
@@ -123,6 +140,7 @@ void OptionsDialog::CreateControl(const ControlRow& row) {
     case Kind::kCheck: cls = "BUTTON"; style = BS_AUTOCHECKBOX | WS_TABSTOP; break;
     case Kind::kButton: cls = "BUTTON"; style = BS_PUSHBUTTON | WS_TABSTOP; break;
     case Kind::kSlider: cls = TRACKBAR_CLASSA; style = TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | WS_TABSTOP; break;
+    case Kind::kHotkey: cls = HOTKEY_CLASSA; style = WS_TABSTOP; break;
     case Kind::kPage: break;
   }
   const HWND control =
@@ -138,6 +156,11 @@ void OptionsDialog::CreateControl(const ControlRow& row) {
     ::SendMessageA(control, TBM_SETLINESIZE, 0, 1);
     // Before Load: the value the label's design text shows.
     ::SendMessageA(control, TBM_SETPOS, TRUE, kIconSizeDefault);
+  }
+  if (row.kind == Kind::kHotkey) {
+    // A key without Ctrl or Alt would take the key away from every program (a letter, or Shift
+    // and a letter): the control adds Ctrl+Alt to it.
+    ::SendMessageA(control, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, MAKELPARAM(HOTKEYF_CONTROL | HOTKEYF_ALT, 0));
   }
 }
 
@@ -169,6 +192,8 @@ void OptionsDialog::Load() {
   SetChecked(kOptCheckStart, opening.start_with_windows);
   SetChecked(kOptZordercheck, opening.always_on_top);
   SetChecked(kOptSound, opening.sound);
+  ::SendMessageA(Control(kOptReturnKey), HKM_SETHOTKEY, ReturnKeyForControl(opening.return_key), 0);
+  ShowReturnKeyState();
 }
 
 OptionChoices OptionsDialog::ReadControls() const {
@@ -177,7 +202,21 @@ OptionChoices OptionsDialog::ReadControls() const {
   choices.always_on_top = Checked(kOptZordercheck);
   choices.sound = Checked(kOptSound);
   choices.icon_size = static_cast<int>(::SendMessageA(Control(kOptSlider1), TBM_GETPOS, 0, 0));
+  choices.return_key = ReturnKeyChosen();
   return choices;
+}
+
+std::uint16_t OptionsDialog::ReturnKeyChosen() const {
+  return ReturnKeyFromControl(LOWORD(::SendMessageA(Control(kOptReturnKey), HKM_GETHOTKEY, 0, 0)));
+}
+
+// The state below the return key: shown while the control holds the key that is not in force, so
+// that it is gone once the user chooses another key (whether that one is free shows after OK).
+void OptionsDialog::ShowReturnKeyState() {
+  const HWND state = Control(kOptReturnKeyState);
+  const bool show = !request_.return_key_active && ReturnKeyChosen() == request_.opening.return_key;
+  ::SetWindowTextA(state, show ? kReturnKeyNotActiveText : "");
+  ::ShowWindow(state, show ? SW_SHOWNA : SW_HIDE);
 }
 
 // `icons` shows the slider's value.
@@ -192,7 +231,7 @@ void OptionsDialog::ApplyLayoutRule() {
   if (in_layout_ || !controls_made_) return;
   in_layout_ = true;
   const WindowTwips dialog = GetWindowTwips(hwnd());
-  const PageArea area = OptionsPageArea(dialog.width, dialog.height, BrowRow().top);
+  const PageArea area = OptionsPageArea(dialog.width, dialog.height);
   if (area.dialog_height != dialog.height)
     ::SetWindowPos(hwnd(), nullptr, 0, 0, TwipsToPixelsX(dialog.width), TwipsToPixelsY(area.dialog_height),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -214,6 +253,7 @@ LRESULT OptionsDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       // control of this dialog has (and DM_GETDEFID names no default button).
       if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand1) OkClick();
       if (HIWORD(wp) == BN_CLICKED && LOWORD(wp) == kOptCommand2) Close();
+      if (HIWORD(wp) == EN_CHANGE && LOWORD(wp) == kOptReturnKey) ShowReturnKeyState();
       return 0;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lp) == Control(kOptSlider1)) ShowSliderValue();
@@ -228,8 +268,15 @@ LRESULT OptionsDialog::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
     }
     case WM_CTLCOLORSTATIC:
       // The labels lie on the dialog's own background.
-      if (const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lp)); id == kOptLabel1 || id == kOptIcons)
-        return TransparentLabel(wp);
+      switch (::GetDlgCtrlID(reinterpret_cast<HWND>(lp))) {
+        case kOptLabel1:
+        case kOptIcons:
+        case kOptLabelReturnKey:
+        case kOptReturnKeyState:
+          return TransparentLabel(wp);
+        default:
+          break;
+      }
       break;
     default:
       break;
@@ -247,7 +294,8 @@ std::optional<OptionChoices> ShowOptionsDialog(const OptionsDialogRequest& reque
 OptionChoices ReadOptions() {
   const IniDocument settings = LoadIniFile(IniPath());
   auto main_key = [&settings](const char* key) { return ReadIni(settings, kMainSection, key); };
-  return OptionsOpening(main_key(kMainIconSize.name), main_key(kMainZorder.name), main_key(kMainSound.name), IsStartupRegistered());
+  return OptionsOpening(main_key(kMainIconSize.name), main_key(kMainZorder.name), main_key(kMainSound.name),
+                        main_key(kMainReturnKey.name), IsStartupRegistered());
 }
 
 OptionSettings ApplyOptions(const OptionChoices& choices) {
@@ -256,12 +304,13 @@ OptionSettings ApplyOptions(const OptionChoices& choices) {
     RegisterStartup("");
   else
     UnregisterStartup();
-  // The three keys in one save; a file that cannot be read is left as it is.
+  // The four keys in one save; a file that cannot be read is left as it is.
   const std::string path = IniPath();
   if (std::optional<IniDocument> doc = TryLoadIniFile(path)) {
     doc->Set(kMainSection, kMainIconSize.name, settings.IconSize);
     doc->Set(kMainSection, kMainZorder.name, settings.Zorder);
     doc->Set(kMainSection, kMainSound.name, settings.Sound);
+    doc->Set(kMainSection, kMainReturnKey.name, settings.ReturnKey);
     static_cast<void>(SaveIniFile(path, *doc));  // a failed save leaves the old file whole
   }
   return settings;

@@ -1,7 +1,8 @@
 // FormOPT ("Option"): the options dialog. Four options (start with Windows, always on top, sound
-// cues, the size of the button images) and, below them, the page "title.htm" from the program's
-// folder. The dialog receives the opening choices and returns the choices of its OK; ReadOptions
-// and ApplyOptions read and store them (settings file, Run key).
+// cues, the size of the button images), below them the return key (the keys that bring the
+// desktop's display mode home from any program), and below that the page "title.htm" from the
+// program's folder. The dialog receives the opening choices and returns the choices of its OK;
+// ReadOptions and ApplyOptions read and store them (settings file, Run key).
 #pragma once
 #include <windows.h>
 
@@ -21,6 +22,9 @@ struct OptionsDialogRequest {
   double top = 0;
   std::string page_path;  // the page shown below the controls
   OptionChoices opening;
+  // Whether the opening return key is in force; when not (another program holds it), the dialog
+  // says so below the key.
+  bool return_key_active = true;
   // Runs on "OK" with the controls' choices, while the dialog is still open: the bar stores and
   // shows them, then the dialog goes (so that once it has gone, everything is in place).
   std::function<void(const OptionChoices&)> on_ok;
@@ -30,12 +34,13 @@ struct OptionsDialogRequest {
 // "OK" closed it (after on_ok ran), nullopt for "Cancel", the close box, or the owner's end.
 std::optional<OptionChoices> ShowOptionsDialog(const OptionsDialogRequest& request);
 
-// The stored options as the dialog opens with them: "IconSize", "Zorder" and "Sound" of the
-// settings file, and whether the Run key starts this program.
+// The stored options as the dialog opens with them: "IconSize", "Zorder", "Sound" and "ReturnKey"
+// of the settings file, and whether the Run key starts this program.
 OptionChoices ReadOptions();
 
-// What "OK" stores: the Run key value written or removed, "IconSize", "Zorder" and "Sound" written
-// in one save of the settings file. Gives the settings written, SoundOn among them.
+// What "OK" stores: the Run key value written or removed, "IconSize", "Zorder", "Sound" and
+// "ReturnKey" written in one save of the settings file. Gives the settings written, SoundOn among
+// them. (The bar registers the new return key itself.)
 OptionSettings ApplyOptions(const OptionChoices& choices);
 
 // The page beside the program: the program's folder and "\title.htm".
@@ -54,6 +59,12 @@ enum OptionsDialogControl : int {
   kOptCommand1,  // "OK"
   kOptCommand2,  // "Cancel"
   kOptBrow,      // the page
+  kOptLabelReturnKey,  // "Return key"
+  kOptReturnKey,       // the hotkey control
+  kOptReturnKeyState,  // says when the key is not in force; hidden when it is
 };
+
+// What the state label below the return key says when another program holds the key.
+inline constexpr const char* kReturnKeyNotActiveText = "Not active: another program holds this key";
 
 }  // namespace pelmora

@@ -20,7 +20,7 @@ int SliderPosition(std::string_view icon_size) {
 }  // namespace
 
 OptionChoices OptionsOpening(std::string_view icon_size, std::string_view zorder, std::string_view sound,
-                             bool start_with_windows) {
+                             std::string_view return_key, bool start_with_windows) {
   OptionChoices choices;
   choices.icon_size = SliderPosition(icon_size);
   choices.start_with_windows = start_with_windows;
@@ -28,6 +28,7 @@ OptionChoices OptionsOpening(std::string_view icon_size, std::string_view zorder
   choices.always_on_top = RoundToInt16(z * z) == std::optional<std::int16_t>(1);
   const std::optional<std::int16_t> sound_state = RoundToInt16(ParseNumber(sound));
   choices.sound = !sound_state || *sound_state != 0;
+  choices.return_key = ReturnKeyFromText(return_key);
   return choices;
 }
 
@@ -38,14 +39,15 @@ OptionSettings OptionsToStore(const OptionChoices& choices) {
   settings.Zorder = choices.always_on_top ? "-1" : "0";
   settings.SoundOn = choices.sound ? 1 : 0;
   settings.Sound = choices.sound ? "1" : "0";
+  settings.ReturnKey = ReturnKeyText(choices.return_key);
   return settings;
 }
 
-PageArea OptionsPageArea(double dialog_width, double dialog_height, double page_top) {
+PageArea OptionsPageArea(double dialog_width, double dialog_height) {
   PageArea area{};
   area.width = std::max(0.0, dialog_width - 180);
   area.dialog_height = std::max(dialog_height, kOptionsMinHeight);
-  area.height = std::max(0.0, area.dialog_height - page_top - 320);
+  area.height = std::max(0.0, area.dialog_height - kOptionsPageTop - kOptionsPageBottomMargin);
   return area;
 }
 

@@ -32,8 +32,9 @@ inline constexpr MainKey kMainZorder{"Zorder", "start-up, tray mode, options com
 // The key combination that brings the desktop's display mode home from any program: the hotkey
 // control's word in decimal (low byte the virtual-key code, high byte the modifiers), "0" for none;
 // absent is Ctrl+Alt+Shift+Home.
+inline constexpr MainKey kMainReturnKey{"ReturnKey", "start-up, options dialog", "options dialog"};
 
 inline constexpr MainKey kMainKeys[] = {kMainEntry, kMainTop,      kMainLeft,   kMainWidth,
-                                        kMainSound, kMainIconSize, kMainZorder};
+                                        kMainSound, kMainIconSize, kMainZorder, kMainReturnKey};
 
 }  // namespace pelmora

@@ -46,13 +46,29 @@ TEST(OptionsOpening, ShowsTheStoredValues) {
   };
   for (const OpeningCase& c : cases) {
     SCOPED_TRACE(std::string(c.icon_size) + " / " + c.zorder + " / " + c.sound);
-    const OptionChoices opening = OptionsOpening(c.icon_size, c.zorder, c.sound, false);
+    const OptionChoices opening = OptionsOpening(c.icon_size, c.zorder, c.sound, "no ent", false);
     EXPECT_EQ(opening.icon_size, c.slider);
     EXPECT_EQ(opening.always_on_top, c.on_top);
     EXPECT_EQ(opening.sound, c.sound_checked);
     EXPECT_FALSE(opening.start_with_windows);
+    EXPECT_EQ(opening.return_key, kDefaultReturnKey);
   }
-  EXPECT_TRUE(OptionsOpening("32", "0", "1", true).start_with_windows);
+  EXPECT_TRUE(OptionsOpening("32", "0", "1", "no ent", true).start_with_windows);
+}
+
+TEST(OptionsOpening, ShowsTheStoredReturnKeyAndOkStoresTheChosenOne) {
+  // Absent: Ctrl+Alt+Shift+Home; "0": no key; a key stored before opens as it was.
+  EXPECT_EQ(OptionsOpening("32", "0", "1", "no ent", false).return_key, 0x0724);
+  EXPECT_EQ(OptionsOpening("32", "0", "1", "0", false).return_key, 0);
+  EXPECT_EQ(OptionsOpening("32", "0", "1", "1602", false).return_key, 0x0642);  // Ctrl+Alt+B
+  EXPECT_EQ(OptionsOpening("32", "0", "1", "garbage", false).return_key, kDefaultReturnKey);
+
+  OptionChoices chosen;
+  EXPECT_EQ(OptionsToStore(chosen).ReturnKey, "1828");  // untouched: the default, written out
+  chosen.return_key = 0x0642;
+  EXPECT_EQ(OptionsToStore(chosen).ReturnKey, "1602");
+  chosen.return_key = 0;
+  EXPECT_EQ(OptionsToStore(chosen).ReturnKey, "0");
 }
 
 TEST(OptionsToStore, WritesTheControlsValues) {
@@ -76,19 +92,26 @@ TEST(OptionsToStore, WritesTheControlsValues) {
 }
 
 TEST(OptionsPageArea, FillsTheWidthAndTheSpaceBelowAndKeepsTheMinimumHeight) {
-  // The design size: the page 4920 wide and 3085 high below its top at 1080.
-  PageArea design = OptionsPageArea(5100, 4485, 1080);
+  // The page's top lies below the return key's rows, 720 twips lower than the first design's 1080;
+  // the dialog is as much higher, so the page keeps its 4920 x 3085.
+  ASSERT_EQ(kOptionsPageTop, 1800);
+  PageArea design = OptionsPageArea(5100, 5205);
   EXPECT_EQ(design.width, 4920);
   EXPECT_EQ(design.height, 3085);
-  EXPECT_EQ(design.dialog_height, 4485);
-  // Lower than 1400 snaps back to 1400, which leaves the page 0 high.
-  PageArea low = OptionsPageArea(5100, 900, 1080);
-  EXPECT_EQ(low.dialog_height, 1400);
-  EXPECT_EQ(low.height, 0);
-  EXPECT_EQ(OptionsPageArea(5100, 1400, 1080).height, 0);
-  EXPECT_EQ(OptionsPageArea(5100, 1500, 1080).height, 100);
+  EXPECT_EQ(design.dialog_height, 5205);
+  // The lowest dialog leaves the page 0 high and the controls above it whole: its top and the
+  // bottom margin of 320, 2120 twips. Lower snaps back to that.
+  EXPECT_EQ(kOptionsMinHeight, 2120);
+  for (double lower : {0.0, 900.0, 1400.0, 2119.0}) {
+    SCOPED_TRACE(lower);
+    const PageArea low = OptionsPageArea(5100, lower);
+    EXPECT_EQ(low.dialog_height, 2120);
+    EXPECT_EQ(low.height, 0);
+  }
+  EXPECT_EQ(OptionsPageArea(5100, 2120).height, 0);
+  EXPECT_EQ(OptionsPageArea(5100, 2220).height, 100);
   // A dialog narrower than the margin gives an empty page, never a negative width.
-  EXPECT_EQ(OptionsPageArea(100, 4485, 1080).width, 0);
+  EXPECT_EQ(OptionsPageArea(100, 5205).width, 0);
 }
 
 TEST(StartupRunValue, QuotesTheFullPathOfTheExecutable) {
