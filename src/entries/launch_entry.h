@@ -45,10 +45,11 @@ struct EntryKey {
   std::int32_t LaunchEntry::*int32 = nullptr;
   std::int16_t LaunchEntry::*int16 = nullptr;
   OptText LaunchEntry::*text = nullptr;
-  // An absent key reads as "no ent" (0 for the numbers). A text key with this set reads as unset
-  // instead when it is absent or empty, so that a file written before the key existed, or a
-  // hand-edited empty value, leaves the field meaning "none".
-  bool empty_is_unset = false;
+  // An absent key reads as "no ent" (0 for the numbers). A key added after the first twelve is
+  // left out of its section while it holds its default (0, or no text), and a text key of them
+  // reads as unset when it is absent or empty: a settings file written before these keys existed
+  // is saved again byte for byte, and an empty hand-edited value means "none".
+  bool added_later = false;
 };
 inline constexpr EntryKey kEntryKeys[] = {
     {"ResX", EntryKeyKind::kInt32, &LaunchEntry::ResX},
@@ -64,7 +65,7 @@ inline constexpr EntryKey kEntryKeys[] = {
     {"Srcpath", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::Srcpath},
     {"buttonCap", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::buttonCap},
     // Keys added later go after the first twelve, so that older files keep their key order.
-    {"ReturnHome", EntryKeyKind::kInt16, nullptr, &LaunchEntry::ReturnHome},
+    {"ReturnHome", EntryKeyKind::kInt16, nullptr, &LaunchEntry::ReturnHome, nullptr, true},
     {"WaitFor", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::WaitFor, true},
     {"StartIn", EntryKeyKind::kText, nullptr, nullptr, &LaunchEntry::StartIn, true},
 };

@@ -14,8 +14,18 @@ void StoreEntry(IniDocument& doc, const std::string& section, const LaunchEntry&
   for (const EntryKey& key : kEntryKeys) {
     switch (key.kind) {
       case EntryKeyKind::kInt32: doc.Set(section, key.name, FormatInt(e.*key.int32)); break;
-      case EntryKeyKind::kInt16: doc.Set(section, key.name, FormatInt(e.*key.int16)); break;
-      case EntryKeyKind::kText: doc.Set(section, key.name, e.*key.text); break;
+      case EntryKeyKind::kInt16:
+        if (key.added_later && e.*key.int16 == 0)
+          doc.Set(section, key.name, std::nullopt);
+        else
+          doc.Set(section, key.name, FormatInt(e.*key.int16));
+        break;
+      case EntryKeyKind::kText:
+        if (key.added_later && (e.*key.text) && (e.*key.text)->empty())
+          doc.Set(section, key.name, std::nullopt);
+        else
+          doc.Set(section, key.name, e.*key.text);
+        break;
     }
   }
 }
@@ -90,7 +100,7 @@ void ReadEntryFromSection(const IniDocument& doc, const std::string& section, La
         if (const auto v = RoundToInt16(ParseNumber(value))) e.*key.int16 = *v;
         break;
       case EntryKeyKind::kText:
-        if (key.empty_is_unset && (value.empty() || !doc.Get(section, key.name)))
+        if (key.added_later && (value.empty() || !doc.Get(section, key.name)))
           e.*key.text = std::nullopt;
         else
           e.*key.text = value;

@@ -186,9 +186,9 @@ TEST(Startup, ClosingTheBarWritesBackEveryEntry) {
   }
   std::string expected = "[main]\r\nentry=4\r\nIconSize=32\r\ntop=1500\r\nleft=1500\r\n"
                          "2=notepad.exe\r\n3=regedit.exe\r\n4=winver.exe\r\nWidth=\r\nSound=1\r\n";
-  // CommandLine goes where the section ends, after Srcpath, then buttonCap and ReturnHome.
+  // CommandLine goes where the section ends, after Srcpath, then buttonCap.
   for (const EntrySettings& e : ThreePrograms()) {
-    expected += EntrySectionText(e) + "CommandLine=no ent\r\nbuttonCap=no ent\r\nReturnHome=0\r\n";
+    expected += EntrySectionText(e) + "CommandLine=no ent\r\nbuttonCap=no ent\r\n";
   }
   EXPECT_EQ(bar.ReadSettingsBytes().value_or("<no pelmora.ini>"), expected);
 

@@ -42,8 +42,7 @@ constexpr const char* kExampleFile =
     "CDdata=1\r\n"
     "ScreenSaver=0\r\n"
     "Smd=1\r\n"
-    "Srcpath=C:\\WINDOWS\\notepad.exe\r\n"
-    "ReturnHome=0\r\n";  // WaitFor and StartIn are unset: no keys
+    "Srcpath=C:\\WINDOWS\\notepad.exe\r\n";  // ReturnHome 0, WaitFor and StartIn unset: no keys
 
 TEST(StoreSettings, FirstStartCreatesTheMainSectionOnly) {
   IniDocument doc;
@@ -166,9 +165,9 @@ TEST(StoreSettings, TheEndOfALaunchReadFromAnEntrysSection) {
   EXPECT_EQ(e.ReturnHome, 1);
 }
 
-// An older file saved again: its sections gain the one number key, ReturnHome=0 (the same as its
-// absence), at their end; the two unset texts write nothing. A later read gives the same entry.
-TEST(StoreSettings, AnOlderFileSavedAgainGainsOnlyReturnHome) {
+// An older file saved again keeps its bytes: the keys added later hold their defaults (ReturnHome
+// 0, no WaitFor, no StartIn) and write nothing. A later read gives the same entry.
+TEST(StoreSettings, AnOlderFileSavedAgainKeepsItsBytes) {
   const std::string older =
       "[main]\r\nentry=2\r\ntop=0\r\nleft=0\r\nWidth=\r\nSound=1\r\n2=a\r\n"
       "[a]\r\nResX=0\r\nResY=0\r\nRefr=0\r\nColorD=0\r\nButtonNum=2\r\nCDaudio=0\r\nCDdata=0\r\n"
@@ -181,7 +180,7 @@ TEST(StoreSettings, AnOlderFileSavedAgainGainsOnlyReturnHome) {
   ReadEntryFromSection(doc, "a", a);
   table.Append(a);
   StoreSettings(doc, table, BarWindowState{});
-  EXPECT_EQ(doc.Serialize(), older + "ReturnHome=0\r\n");
+  EXPECT_EQ(doc.Serialize(), older);
 
   LaunchEntry again;
   again.Section = "a";
@@ -190,6 +189,31 @@ TEST(StoreSettings, AnOlderFileSavedAgainGainsOnlyReturnHome) {
   EXPECT_EQ(again.WaitFor, std::nullopt);
   EXPECT_EQ(again.StartIn, std::nullopt);
   EXPECT_EQ(again.Srcpath, "C:\\x.exe");
+}
+
+// A key added later is written while it holds a value, and taken out again when it goes back to
+// its default.
+TEST(StoreSettings, KeysAddedLaterComeAndGoWithTheirValues) {
+  IniDocument doc;
+  EntryTable table;
+  table.Append(LaunchEntry{});
+  LaunchEntry a;
+  a.Section = "a";
+  a.ReturnHome = 1;
+  a.WaitFor = "game.exe";
+  a.StartIn = "C:\\Games";
+  table.Append(a);
+  StoreSettings(doc, table, BarWindowState{});
+  EXPECT_EQ(doc.Get("a", "ReturnHome"), "1");
+  EXPECT_EQ(doc.Get("a", "WaitFor"), "game.exe");
+  EXPECT_EQ(doc.Get("a", "StartIn"), "C:\\Games");
+  table[2].ReturnHome = 0;
+  table[2].WaitFor.reset();
+  table[2].StartIn = "";
+  StoreSettings(doc, table, BarWindowState{});
+  EXPECT_EQ(doc.Get("a", "ReturnHome"), std::nullopt);
+  EXPECT_EQ(doc.Get("a", "WaitFor"), std::nullopt);
+  EXPECT_EQ(doc.Get("a", "StartIn"), std::nullopt);
 }
 
 TEST(StoreSettings, PositionsWithAFractionKeepItAcrossASave) {

@@ -17,6 +17,9 @@ std::string EntrySectionText(const EntrySettings& e) {
   put("Smd", std::to_string(e.Smd));
   put("Srcpath", e.srcpath);
   if (e.buttonCap) put("buttonCap", *e.buttonCap);
+  if (e.ReturnHome) put("ReturnHome", std::to_string(*e.ReturnHome));
+  if (e.WaitFor) put("WaitFor", *e.WaitFor);
+  if (e.StartIn) put("StartIn", *e.StartIn);
   return s;
 }
 

@@ -17,10 +17,16 @@ struct EntrySettings {
   // Unset: the key is left out of the section.
   std::optional<std::string> CommandLine;
   std::optional<std::string> buttonCap;
+  // The keys of a launch that returns home; unset: left out, as in files written before they
+  // existed.
+  std::optional<int> ReturnHome;
+  std::optional<std::string> WaitFor;
+  std::optional<std::string> StartIn;
 };
 
 // One entry section: "[section]" and ResX, ResY, Refr, ColorD, ButtonNum, CDaudio, CDdata,
-// CommandLine (when set), ScreenSaver, Smd, Srcpath, buttonCap (when set).
+// CommandLine (when set), ScreenSaver, Smd, Srcpath, buttonCap, ReturnHome, WaitFor, StartIn (each
+// when set).
 std::string EntrySectionText(const EntrySettings& e);
 
 // A whole file: "[main]" with `main_keys` in their order, then "2=".."n=" naming the entries'
