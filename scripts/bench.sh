@@ -27,6 +27,8 @@ run "Settings file: engine against per-key profile calls" "$b/win/bench/bench_wi
 run "Icon lookup, 200 entries of mixed kinds" "$b/win/bench/bench_win_icon_bench.exe"
 run "Toolbar build with 1,000 entries, in-process" "$b/win/bench/bench_win_setload_bench.exe" 1000
 run "Adding and removing one entry of 1,000, against a rebuild" "$b/win/bench/bench_win_entries_bench.exe" 1000
+run "Following a launched program: the bar's wake-ups while it waits (about 2 minutes)" \
+  "$b/win/bench/bench_win_follow_bench.exe"
 if [ -x bench/startup_bench.sh ]; then
   echo
   echo "== Start-up: process start to the bar shown, against a minimal window"

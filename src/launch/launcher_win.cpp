@@ -91,7 +91,8 @@ HomeRecord CaptureHome() {
 
 Launcher::~Launcher() {
   if (g_hooked == this) g_hooked = nullptr;
-  if (window_hook_) ::UnhookWinEvent(window_hook_);
+  for (HWINEVENTHOOK hook : window_hooks_)
+    if (hook) ::UnhookWinEvent(hook);
 }
 
 void Launcher::Attach(LaunchHost& bar) {
@@ -283,15 +284,21 @@ void Launcher::WindowAppeared(DWORD pid) {
 
 void Launcher::UpdateWindowHook() {
   const bool wanted = book_.AnyAwaitingHandOff();
-  if (wanted && !window_hook_) {
+  if (wanted && !window_hooks_[0]) {
     // Out of context: the events come to this thread through its message loop, no code of the bar
-    // runs in other programs.
-    window_hook_ = ::SetWinEventHook(EVENT_OBJECT_CREATE, EVENT_OBJECT_SHOW, nullptr, WindowEvent, 0, 0,
-                                     WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
-    if (window_hook_) g_hooked = this;
-  } else if (!wanted && window_hook_) {
-    ::UnhookWinEvent(window_hook_);
-    window_hook_ = nullptr;
+    // runs in other programs. A window is seen when it is made and when it is shown (Wine reports
+    // the making); the destruction of windows in between would wake the bar for nothing.
+    for (int i = 0; i < 2; ++i) {
+      const DWORD event = i == 0 ? EVENT_OBJECT_CREATE : EVENT_OBJECT_SHOW;
+      window_hooks_[i] =
+          ::SetWinEventHook(event, event, nullptr, WindowEvent, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    }
+    g_hooked = this;
+  } else if (!wanted && window_hooks_[0]) {
+    for (HWINEVENTHOOK& hook : window_hooks_) {
+      if (hook) ::UnhookWinEvent(hook);
+      hook = nullptr;
+    }
     if (g_hooked == this) g_hooked = nullptr;
   }
 }

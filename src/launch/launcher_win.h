@@ -102,7 +102,7 @@ class Launcher {
   std::optional<HomeRecord> home_;
   std::map<int, Followed> launches_;  // by the follower's key
   int next_key_ = 1;
-  HWINEVENTHOOK window_hook_ = nullptr;
+  HWINEVENTHOOK window_hooks_[2] = {};  // windows made, windows shown
 };
 
 }  // namespace pelmora

@@ -122,7 +122,12 @@ class FollowTest : public ::testing::Test {
     bar_.table.Append(first);
     WriteRegString("1");
   }
-  void TearDown() override { RemoveHomeRecord(HomeRecordPath()); }
+  void TearDown() override {
+    RemoveHomeRecord(HomeRecordPath());
+    for (const char* name : {"game.exe", "game.txt", "game.log", "stub.exe", "stub.txt", "stub.log"})
+      DeleteFileA((folder_ + name).c_str());
+    RemoveDirectoryA(folder_.c_str());
+  }
 
   static void WriteRegString(const std::string& value) {
     RegSetKeyValueA(HKEY_CURRENT_USER, kDesktop, "ScreenSaveActive", REG_SZ, value.c_str(),
