@@ -1,6 +1,7 @@
 #include "window/menus_win.h"
 
 #include "platform/pending_events_win.h"
+#include "platform/pointer_win.h"
 #include "platform/twips_win.h"
 #include "storage/main_keys.h"
 #include "storage/settings_file_win.h"
@@ -10,15 +11,6 @@
 #include "window/zorder_win.h"
 
 namespace pelmora {
-namespace {
-
-POINT Pointer() {
-  POINT p{};
-  (void)::GetCursorPos(&p);
-  return p;
-}
-
-}  // namespace
 
 BarMenus::BarMenus() {
   for (UniqueMenu& menu : menus_) menu.reset(::CreatePopupMenu());
@@ -63,7 +55,7 @@ void ToolbarRightClick(BarHost& bar, POINT at) {
 }
 
 void OpenMenu(BarHost& bar, BarMenu menu) {
-  const BarCommand command = bar.Menus().Track(menu, bar.hwnd(), Pointer());
+  const BarCommand command = bar.Menus().Track(menu, bar.hwnd(), PointerPosition());
   if (command != kCmdNone) RunCommand(bar, command);
 }
 

@@ -1,20 +1,12 @@
 #include "window/title_strip_win.h"
 
+#include "platform/pointer_win.h"
 #include "platform/twips_win.h"
 #include "platform/window_bounds_win.h"
 #include "window/collapse_win.h"
 #include "window/tray_mode_win.h"
 
 namespace pelmora {
-namespace {
-
-POINT Pointer() {
-  POINT p{};
-  (void)::GetCursorPos(&p);
-  return p;
-}
-
-}  // namespace
 
 void Label1MouseDown(BarHost& bar, int button) {
   if (button == 2) OpenMenu(bar, BarMenu::kOpt);
@@ -23,7 +15,7 @@ void Label1MouseDown(BarHost& bar, int button) {
 void Label1MouseMove(BarHost& bar, int buttons) {
   if (buttons != 1) return;
   // The corner jumps to 100 twips above and left of the pointer: top first, then left.
-  const POINT p = Pointer();
+  const POINT p = PointerPosition();
   const TwipsPoint to = DragTarget(p.x, p.y, ScreenTwipsPerPixel());
   WindowTwips place = GetWindowTwips(bar.hwnd());
   place.top = to.top;

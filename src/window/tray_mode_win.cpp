@@ -1,5 +1,6 @@
 #include "window/tray_mode_win.h"
 
+#include "platform/pointer_win.h"
 #include "platform/twips_win.h"
 #include "platform/window_bounds_win.h"
 #include "storage/settings_file_win.h"
@@ -44,8 +45,7 @@ void TrayToggle(BarHost& bar) {
 }
 
 void TrayPopup(BarHost& bar, bool edge_corrections) {
-  POINT p{};
-  (void)::GetCursorPos(&p);
+  const POINT p = PointerPosition();
   WindowTwips place = GetWindowTwips(bar.hwnd());
   const TwipsPoint to =
       TrayPopupPlace(p.x, p.y, place.width, place.height, bar.tl1().ButtonWidth(), bar.tl1().ButtonHeight(),
