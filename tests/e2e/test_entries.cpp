@@ -44,7 +44,7 @@ constexpr int kLookIn = 1137;  // cmb2 of the file dialog, the folder shown
 
 // The entry dialogs' control ids, as src/dialogs/entry_dialog_win.h numbers them.
 constexpr int kRescombo = 101, kColcombo = 103, kRefcombo = 105, kScrcheck = 106, kCDDcheck = 107;
-constexpr int kSwmod1 = 111, kSwmod2 = 112, kSwmod3 = 113;
+constexpr int kSwmod1 = 111, kSwmod2 = 112, kSwmod3 = 113, kReturnHome = 114, kStartIn = 118;
 // The check messages' box.
 constexpr const char* kMessageTitle = "Pelmora";
 constexpr int kMessageText = 0xFFFF;
@@ -111,6 +111,11 @@ TEST(Entries, AnEntryAddedFromTheMenuShowsTheFilesIconAndLaunchesWithTheSettings
   EXPECT_EQ(CheckOf(dialog, kSwmod1), 1);
   EXPECT_EQ(CheckOf(dialog, kSwmod2), 0);
   EXPECT_EQ(CheckOf(dialog, kSwmod3), 0);
+  // A new entry returns home when its program ends, and starts in the program's own folder.
+  const std::string recorder_win = WinePath(recorder);
+  const std::string recorder_folder = recorder_win.substr(0, recorder_win.find_last_of('\\'));
+  EXPECT_EQ(CheckOf(dialog, kReturnHome), 1);
+  EXPECT_EQ(EditTextOf(dialog, kStartIn), recorder_folder);
   const int screen_saver = CheckOf(dialog, kScrcheck), cd_autorun = CheckOf(dialog, kCDDcheck);
   ASSERT_GE(screen_saver, 0) << dialog.Describe();
   ASSERT_GE(cd_autorun, 0) << dialog.Describe();
@@ -121,6 +126,9 @@ TEST(Entries, AnEntryAddedFromTheMenuShowsTheFilesIconAndLaunchesWithTheSettings
   ASSERT_TRUE(SetComboText("NewSetting", kColcombo, std::to_string(depth) + "BIT"));
   ASSERT_TRUE(SetComboText("NewSetting", kRefcombo, "60"));
   ASSERT_TRUE(ClickControl("NewSetting", kSwmod3));
+  // The switch for good, as entries made before the return have it: on this bare display a
+  // switch for the program's time only would show in the bar's own process alone.
+  ASSERT_TRUE(ToggleControl("NewSetting", kReturnHome));
   ASSERT_TRUE(ClickControl("NewSetting", kOk));
   ASSERT_TRUE(WaitForNoDialog(kEntryDialogClass, "NewSetting", kDialogLimit));
 
@@ -141,13 +149,15 @@ TEST(Entries, AnEntryAddedFromTheMenuShowsTheFilesIconAndLaunchesWithTheSettings
   std::printf("[ e2e ] %s\n", l.Describe().c_str());
   std::printf("[ e2e ] screenshot entries_added_button: %s\n", eb.bar.Screenshot("entries_added_button").c_str());
 
-  // A click starts the recorder maximised and switches the display to the depth chosen.
+  // A click starts the recorder maximised in its own folder and switches the display to the depth
+  // chosen.
   ASSERT_TRUE(eb.PointAt(l, 2));
   ASSERT_TRUE(ClickPointer(1));
   ASSERT_TRUE(WaitUntil([&] { return !RecorderLog(eb.bar).empty(); }, Millis(20000)))
       << "recorder_prog.exe was not started by a click on the new button";
   const std::string started = RecorderLog(eb.bar)[0];
   EXPECT_NE(started.find("|show=3|flag=1"), std::string::npos) << started;
+  EXPECT_EQ(started.rfind("cwd=" + recorder_folder + "|", 0), 0u) << started;
   EXPECT_TRUE(WaitUntil([&] { return ReadDisplayMode(true) && ReadDisplayMode(true)->bits == depth; }, Millis(10000)))
       << "the display's stored depth did not become " << depth;
 
@@ -168,6 +178,8 @@ TEST(Entries, AnEntryAddedFromTheMenuShowsTheFilesIconAndLaunchesWithTheSettings
   EXPECT_EQ(saved->Get(section, "ScreenSaver"), std::to_string(screen_saver));
   EXPECT_EQ(saved->Get(section, "CDdata"), std::to_string(cd_autorun));
   EXPECT_EQ(saved->Get(section, "CDaudio"), "0");
+  EXPECT_EQ(saved->Get(section, "ReturnHome"), std::nullopt);  // unchecked: the key's absence, 0
+  EXPECT_EQ(saved->Get(section, "StartIn"), recorder_folder);
 }
 
 TEST(Entries, AColourBelowFourIsRefusedAndTheCloseBoxTakesTheNewButtonAway) {

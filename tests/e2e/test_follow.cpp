@@ -421,6 +421,37 @@ TEST_F(Follow, TheDisplayStaysSwitchedUntilTheFollowedProgramEndsThenReturnsHome
   ASSERT_TRUE(ub.bar.Close());
 }
 
+// A document is opened by the program its type is associated with, started by the bar's helper
+// inside the job: that program holds the mode past the hand-off time, and its end brings the
+// display home at once (were it not followed, the bar would wait 30 s for a hand-off, since the
+// program lives outside the entry's folder). The type is one of the test's own, ".pmdoc", opened
+// by a copy of the lifetime fixture that runs 16 s.
+TEST_F(Follow, ADocumentIsFollowedThroughTheProgramThatOpensIt) {
+  const std::string classes = "HKLM\\Software\\Classes\\";
+  Program viewer;
+  ASSERT_TRUE(Install("lifetime_prog.exe", elsewhere, "viewer.exe", &viewer));
+  const auto set_default = [](const std::string& key, const std::string& data) {
+    return RunWine({"reg", "add", key, "/ve", "/t", "REG_SZ", "/d", data, "/f"}, Millis(30000)).exit_code == 0;
+  };
+  ASSERT_TRUE(set_default(classes + ".pmdoc", "PelmoraTestDocument"));
+  ASSERT_TRUE(set_default(classes + "PelmoraTestDocument\\shell\\open\\command", "\"" + viewer.Win() + "\" 16000"));
+  const Program document{apps + "/notes.pmdoc"};
+  ASSERT_TRUE(WriteFileBytes(document.path, "Pelmora follows the program that shows this file.\r\n"));
+  ASSERT_TRUE(Open({FollowedEntry("notes", document)}));
+
+  ASSERT_TRUE(Click(2));
+  ExpectSwitched("a document");
+  ASSERT_TRUE(WaitUntil([&] { return viewer.Started(); }, Millis(15000)))
+      << "the document's program was not started; " << LogText(viewer.Log());
+  EXPECT_TRUE(HoldsSizeWhile(kSwitched, [&] { return !viewer.Ended(); }, Millis(30000),
+                             "while the document's program runs"));
+  EXPECT_TRUE(ReachesSize(kHome, Millis(2000), "after the document's program ended"));
+  ExpectHomeValues("a document");
+  ASSERT_TRUE(ub.bar.Close());
+  RunWine({"reg", "delete", classes + ".pmdoc", "/f"}, Millis(30000));
+  RunWine({"reg", "delete", classes + "PelmoraTestDocument", "/f"}, Millis(30000));
+}
+
 // Ending the bar while it follows, by its close request (as at log-off) or by its menu's "End",
 // returns home first and leaves the started program running.
 TEST_F(Follow, EndingTheBarReturnsHomeAndLeavesTheProgramRunning) {

@@ -133,4 +133,21 @@ testing::AssertionResult ClickControl(const std::string& caption, int id) {
                        [&](const DialogView& now) { return CheckOf(now, id) == 1; });
 }
 
+testing::AssertionResult ToggleControl(const std::string& caption, int id) {
+  DialogView v;
+  if (auto r = WaitForEntryDialog(caption, &v); !r) return r;
+  const DialogControl* c = v.Control(id, "Button");
+  if (c == nullptr) return testing::AssertionFailure() << "no button " << id << ": " << v.Describe();
+  const int before = c->check;
+  const Point at = c->Centre();
+  if (!MovePointer(at.x, at.y) || !ClickPointer(1)) return testing::AssertionFailure() << "xdotool failed";
+  return WaitForDialog(kEntryDialogClass, caption, Millis(5000), &v,
+                       [&](const DialogView& now) { return CheckOf(now, id) != before; });
+}
+
+std::string EditTextOf(const DialogView& v, int edit) {
+  const DialogControl* c = v.Control(edit, "Edit");
+  return c ? c->text : "(no text box " + std::to_string(edit) + ")";
+}
+
 }  // namespace pelmora::e2e

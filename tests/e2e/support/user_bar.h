@@ -64,6 +64,10 @@ testing::AssertionResult WaitForEntryDialog(const std::string& caption, DialogVi
 testing::AssertionResult SetComboText(const std::string& caption, int combo, const std::string& text);
 // A click on a control of the entry dialog; for an option button, waits until it is selected.
 testing::AssertionResult ClickControl(const std::string& caption, int id);
+// A click on a check box of the entry dialog; waits until its check has changed.
+testing::AssertionResult ToggleControl(const std::string& caption, int id);
+// The text of text box `edit`, or a note that there is none.
+std::string EditTextOf(const DialogView& v, int edit);
 
 struct IconPixels {
   int count = 0;  // pixels of the button that show the bar's own picture
