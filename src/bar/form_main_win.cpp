@@ -28,6 +28,7 @@
 #include "storage/registry_win.h"
 #include "storage/settings_file_win.h"
 #include "window/collapse_win.h"
+#include "window/on_screen_win.h"
 #include "window/title_strip_win.h"
 #include "window/tray_mode_win.h"
 #include "window/zorder_win.h"
@@ -212,6 +213,9 @@ void FormMain::Load() {
   SetBounds(at.left, at.top, Width(), Height());  // Top, then Left, in one move
   state_.HomeTop = at.top;
   state_.HomeLeft = at.left;
+  // A place on a monitor that has gone is off every screen: the bar comes onto the primary one,
+  // and that is its home.
+  KeepBarOnAMonitor();
 
   TracePhase("pending events");
   ProcessPendingEvents();
@@ -428,6 +432,12 @@ void FormMain::ButtonClick(int index) { launcher_.Click(index); }
 
 void FormMain::CheckMePos() { pelmora::CheckMePos(*this); }
 
+void FormMain::KeepBarOnAMonitor() {
+  if (!KeepOnAMonitor(hwnd_) || tray1_.intray()) return;
+  state_.HomeTop = Top();
+  state_.HomeLeft = Left();
+}
+
 void FormMain::PlayCue(int cue) { PlaySoundCue(cue, sound_on_); }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,6 +594,10 @@ LRESULT FormMain::WndProc(UINT m, WPARAM wp, LPARAM lp) noexcept {
       return 0;
     case kReportReturnKeyMessage:
       if (!unloaded_ && !return_key_.active()) ReportReturnKeyTaken(hwnd_, return_key_.key());
+      return 0;
+    case WM_DISPLAYCHANGE:
+      // A monitor unplugged or a mode changed: the bar must still be on one.
+      KeepBarOnAMonitor();
       return 0;
     case WM_DROPFILES:
       DropFiles(TakeDroppedFiles(reinterpret_cast<HDROP>(wp)));

@@ -49,6 +49,8 @@ class FormMain final : public BarHost, public LaunchHost {
   void WriteSetting();
   // Pulls the bar back inside the screen's right and bottom edges.
   void CheckMePos() override;
+  // Brings a bar that meets no monitor onto the primary monitor's work area, and makes that home.
+  void KeepBarOnAMonitor();
   // Places the toolbar under the title strip: as wide as the bar, as high as its rows of buttons.
   void LayoutToolbar() override;
   // A click on toolbar button `index` (1-based): launches that entry.

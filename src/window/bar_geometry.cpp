@@ -1,5 +1,6 @@
 #include "window/bar_geometry.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -159,6 +160,17 @@ PulledPosition PullInsideScreen(double left, double top, double width, double he
     p.moved_top = true;
   }
   return p;
+}
+
+std::optional<PixelPoint> PlaceOffScreenBar(const PixelRect& bar, const std::vector<PixelRect>& monitors,
+                                            const PixelRect& primary_work_area) {
+  for (const PixelRect& m : monitors)
+    if (bar.left < m.right && m.left < bar.right && bar.top < m.bottom && m.top < bar.bottom) return std::nullopt;
+  const PixelRect& area = primary_work_area;
+  const long width = bar.right - bar.left;
+  const long height = bar.bottom - bar.top;
+  return PixelPoint{std::max(area.left, std::min(bar.left, area.right - width)),
+                    std::max(area.top, std::min(bar.top, area.bottom - height))};
 }
 
 }  // namespace pelmora

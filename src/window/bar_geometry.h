@@ -5,8 +5,10 @@
 // image sizes are pixels. Nothing here touches a window: the Win32 side reads the values, calls
 // these routines and applies the result in one step.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelmora {
 
@@ -133,5 +135,18 @@ struct TwipsRect {
   bool Contains(double x, double y) const { return x >= left && x < left + width && y >= top && y < top + height; }
 };
 BarPart PartAt(double x, double y, const TwipsRect& toolbar, const TwipsRect& title_strip);
+
+struct PixelPoint {
+  long x = 0;
+  long y = 0;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+// A bar whose rectangle (right and bottom just outside it, as every rectangle of monitors) meets
+// no monitor (saved on a monitor that has since gone) would be out of reach: it goes into the primary monitor's work area, its corner moved the least that puts it
+// inside (its left and top edges win when it is larger than the area). nullopt, the bar staying
+// where it is, when it meets any monitor, however little and wherever that monitor lies (one left
+// of or above the primary has negative coordinates).
+std::optional<PixelPoint> PlaceOffScreenBar(const PixelRect& bar, const std::vector<PixelRect>& monitors,
+                                            const PixelRect& primary_work_area);
 
 }  // namespace pelmora

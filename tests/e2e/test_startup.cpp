@@ -160,6 +160,24 @@ TEST(Startup, EachEntryOfTheSettingsFileAddsAButtonAndWidensTheBar) {
   EXPECT_EQ(four.window.height, two.window.height);
 }
 
+// A bar saved on a monitor that has since gone (5,000 pixels left of and above the screen) starts
+// on the primary monitor, in reach, and is saved there.
+TEST(Startup, ABarSavedOffEveryMonitorStartsOnThePrimary) {
+  BarSession bar;
+  ASSERT_TRUE(bar.WriteSettings(SettingsText({{"entry", "1"}, {"top", "-75000"}, {"left", "-75000"}}, {})));
+  ASSERT_TRUE(MovePointer(kParkX + 400, kParkY + 400));  // away from where the bar comes
+  ASSERT_TRUE(bar.Start());
+  ASSERT_TRUE(bar.WaitForWindow());
+  ASSERT_TRUE(bar.WaitForStableWindow());
+  EXPECT_EQ(bar.Window().x, 0) << bar.Window().Describe();
+  EXPECT_EQ(bar.Window().y, 0) << bar.Window().Describe();
+  ASSERT_TRUE(bar.Close());
+  const std::optional<IniDocument> saved = bar.ReadSettings();
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->Get("main", "top"), "0");
+  EXPECT_EQ(saved->Get("main", "left"), "0");
+}
+
 TEST(Startup, ClosingTheBarWritesBackEveryEntry) {
   // A file as a user may have left it: a stray key "1", entry sections without "CommandLine" and
   // "buttonCap" (as a save leaves a newly added entry), and no "Width" or "Sound".

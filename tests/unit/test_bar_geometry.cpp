@@ -404,3 +404,41 @@ TEST(BarGeometry, CheckMePosPullsInFromTheRightAndBottomOnly) {
 
 }  // namespace
 }  // namespace pelmora
+
+namespace pelmora {
+namespace {
+
+// A bar that meets no monitor comes into the primary monitor's work area; one that meets any
+// monitor, however little and wherever it lies, stays.
+TEST(BarGeometry, ABarOffEveryMonitorComesOntoThePrimaryWorkArea) {
+  const PixelRect primary{0, 0, 1920, 1080};
+  const PixelRect right{1920, 0, 3840, 1080};
+  const PixelRect left{-1280, 0, 0, 1024};
+  const PixelRect above{0, -900, 1600, 0};
+  const PixelRect work{0, 0, 1920, 1040};  // a taskbar along the bottom
+  struct Case {
+    const char* what;
+    PixelRect bar;
+    std::vector<PixelRect> monitors;
+    std::optional<PixelPoint> to;
+  };
+  const Case cases[] = {
+      {"on the primary", {100, 100, 184, 160}, {primary}, std::nullopt},
+      {"on a monitor to the right", {2500, 300, 2584, 360}, {primary, right}, std::nullopt},
+      {"on a monitor to the left, negative", {-700, 200, -616, 260}, {primary, left}, std::nullopt},
+      {"on a monitor above, negative", {300, -500, 384, -440}, {primary, above}, std::nullopt},
+      {"one pixel on the primary", {-83, -59, 1, 1}, {primary}, std::nullopt},
+      {"left of every monitor", {-5000, -5000, -4916, -4940}, {primary}, PixelPoint{0, 0}},
+      {"its monitor to the right unplugged", {2500, 300, 2584, 360}, {primary}, PixelPoint{1836, 300}},
+      {"below the work area's monitor", {500, 2000, 584, 2060}, {primary}, PixelPoint{500, 980}},
+      {"in a gap between monitors", {-1300, 1100, -1216, 1160}, {primary, left}, PixelPoint{0, 980}},
+      {"larger than the work area", {-3000, -3000, -800, -1800}, {primary}, PixelPoint{0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PlaceOffScreenBar(c.bar, c.monitors, work), c.to);
+  }
+}
+
+}  // namespace
+}  // namespace pelmora
