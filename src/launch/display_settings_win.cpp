@@ -41,20 +41,27 @@ bool GetDisplayMode(std::int32_t mode_number, DEVMODEA& record) {
   return ::EnumDisplaySettingsA(nullptr, static_cast<DWORD>(mode_number), &record) != FALSE;
 }
 
-LONG ApplyDisplayMode(std::int32_t width, std::int32_t height, std::int32_t refresh, std::int32_t depth) {
+namespace {
+
+// The launch's switch: the mode in use with each number that reaches its threshold put in.
+LONG SwitchToEntryMode(std::int32_t width, std::int32_t height, std::int32_t refresh, std::int32_t depth,
+                       DWORD flags) {
   // The base is the mode in use, so that a number that is not given (an entry never set up holds
   // 0 everywhere) keeps what the display shows now rather than the driver's first listed mode.
   FillModuleRecord(kModeInUse);
   IntoDevMode(BuildDisplayMode(width, height, refresh, depth, FromDevMode(g_mode_record), kApplyThresholds),
               g_mode_record);
-  return ::ChangeDisplaySettingsA(&g_mode_record, CDS_UPDATEREGISTRY);
+  return ::ChangeDisplaySettingsA(&g_mode_record, flags);
+}
+
+}  // namespace
+
+LONG ApplyDisplayMode(std::int32_t width, std::int32_t height, std::int32_t refresh, std::int32_t depth) {
+  return SwitchToEntryMode(width, height, refresh, depth, CDS_UPDATEREGISTRY);
 }
 
 LONG SwitchDisplayForNow(std::int32_t width, std::int32_t height, std::int32_t refresh, std::int32_t depth) {
-  FillModuleRecord(kModeInUse);
-  IntoDevMode(BuildDisplayMode(width, height, refresh, depth, FromDevMode(g_mode_record), kApplyThresholds),
-              g_mode_record);
-  return ::ChangeDisplaySettingsA(&g_mode_record, CDS_FULLSCREEN);
+  return SwitchToEntryMode(width, height, refresh, depth, CDS_FULLSCREEN);
 }
 
 LONG ReturnToDisplayMode(std::uint32_t width, std::uint32_t height, std::uint32_t bits_per_pel,

@@ -31,21 +31,7 @@ std::string HomeRecordPath() {
 }
 
 bool WriteHomeRecord(const std::string& path, const HomeRecord& record) {
-  const std::string bytes = FormatHomeRecord(record);
-  const std::string temp = path + "." + std::to_string(::GetCurrentProcessId()) + ".tmp";
-  bool written = false;
-  {
-    UniqueFileHandle file(
-        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
-    DWORD done = 0;
-    written = ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-              done == bytes.size() && ::FlushFileBuffers(file.get());
-  }
-  if (written && ::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  ::DeleteFileA(temp.c_str());
-  return false;
+  return ReplaceFileWith(path, FormatHomeRecord(record));
 }
 
 std::optional<std::string> ReadHomeRecordText(const std::string& path) {

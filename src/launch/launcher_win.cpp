@@ -133,11 +133,7 @@ void Launcher::Click(int index) {
   ApplyEntrySwitches(entries[index]);
   // "Return Dfault", or an entry that switches for good: the mode now in force is the one to keep,
   // so nothing returns to the home mode any more.
-  if (home_) {
-    StopFollowing();
-    RemoveHomeRecord(HomeRecordPath());
-    home_.reset();
-  }
+  ForgetHome();
   if (index > 1) {
     ProcessPendingEvents();
     if (bar.Unloaded()) return;  // the bar was closed meanwhile: it has saved and ended
@@ -190,11 +186,7 @@ void Launcher::ReturnDfault() {
   if (!entries.Has(1)) return;
   ApplyEntryDisplay(entries[1]);
   ApplyEntrySwitches(entries[1]);
-  if (home_) {
-    StopFollowing();
-    RemoveHomeRecord(HomeRecordPath());
-    home_.reset();
-  }
+  ForgetHome();
   bar.RefreshButtons();
   bar.CheckMePos();
 }
@@ -311,13 +303,19 @@ void Launcher::StopFollowing() {
   if (bar_ && bar_->hwnd()) ::KillTimer(bar_->hwnd(), kHandOffTimer);
 }
 
+void Launcher::ForgetHome() {
+  if (!home_) return;
+  StopFollowing();
+  RemoveHomeRecord(HomeRecordPath());
+  home_.reset();
+}
+
 void Launcher::ReturnHome(bool check_position) {
   if (!home_) return;
-  const HomeRecord home = *home_;
-  home_.reset();
   StopFollowing();
-  PutBack(home);
-  RemoveHomeRecord(HomeRecordPath());
+  // The record goes only once home is back, so that a crash in between still finds it.
+  PutBack(*home_);
+  ForgetHome();
   if (check_position && bar_ && !bar_->Unloaded()) bar_->CheckMePos();
 }
 

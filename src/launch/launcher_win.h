@@ -89,6 +89,8 @@ class Launcher {
   // The mode, switches and record of home_ put back; nothing followed any more.
   void ReturnHome(bool check_position);
   void StopFollowing();
+  // Nothing to return to any more: following stopped and the home record removed.
+  void ForgetHome();
   // After any change of the follow book: ended launches let go, the hand-off search and its
   // window hook, the timer, and the return when nothing holds the mode any more.
   void Settle();

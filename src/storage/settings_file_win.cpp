@@ -138,29 +138,35 @@ std::string SaveTemporaryPath(const std::string& path) {
   return path + "." + std::to_string(::GetCurrentProcessId()) + ".tmp";
 }
 
+bool ReplaceFileWith(const std::string& path, const std::string& bytes) {
+  const std::string temp = SaveTemporaryPath(path);
+  bool written = false;
+  {
+    UniqueFileHandle file(
+        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;  // nothing was created
+    // The data must be on the disk before the rename makes them the file.
+    written = WriteWhole(file.get(), bytes) && ::FlushFileBuffers(file.get());
+  }
+  if (written && ::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  ::DeleteFileA(temp.c_str());  // the old file stays as it was
+  return false;
+}
+
 bool SaveIniFile(const std::string& path, const IniDocument& doc) {
   // A read-only settings file stays as it is, as it does for the profile functions. Windows'
   // rename refuses to replace it anyway; Wine's would not.
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
-  const std::string temp = SaveTemporaryPath(path);
-  bool written = false;
+  bool saved = false;
   try {
-    const std::string bytes = doc.Serialize();
-    UniqueFileHandle file(
-        ::CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;  // nothing was created
-    // The data must be on the disk before the rename makes them the settings file.
-    written = WriteWhole(file.get(), bytes) && ::FlushFileBuffers(file.get());
+    saved = ReplaceFileWith(path, doc.Serialize());
   } catch (const std::bad_alloc&) {
-    written = false;
+    saved = false;
   }
-  if (written && ::MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    RemoveLeftoverTemporaryFiles(path);
-    return true;
-  }
-  ::DeleteFileA(temp.c_str());  // the old file stays as it was
-  return false;
+  if (saved) RemoveLeftoverTemporaryFiles(path);
+  return saved;
 }
 
 std::string ReadIniFile(const std::string& path, const std::string& section, const std::string& key) {

@@ -24,6 +24,9 @@ std::optional<IniDocument> TryLoadIniFile(const std::string& path);
 // rename (see SaveTemporaryPath), except those of a process that may be saving at this moment.
 bool SaveIniFile(const std::string& path, const IniDocument& doc);
 
+// Writes `bytes` to the temporary file of `path` (SaveTemporaryPath), on the disk, and renames it
+// over `path`. False, with `path` as it was and no temporary file left, when any step fails.
+bool ReplaceFileWith(const std::string& path, const std::string& bytes);
 // The temporary file a save of this process writes beside `path` before renaming it over the
 // settings file. It is named after the process, so that two copies of the bar closing at the same
 // moment (both sharing one settings file) never write or remove each other's temporary file.
